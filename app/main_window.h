@@ -1,0 +1,126 @@
+// The main window's state record: one instance on the stack of wWinMain for
+// the whole run; the window finds it through GWLP_USERDATA. The field order
+// is the shut-down order (fonts and brush deleted first by the destructor,
+// then the worker stopped and joined before progress and results go).
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "search/progress.h"
+#include "search/records.h"
+
+namespace parvelo {
+
+inline constexpr int IDC_FOLDER = 200;
+inline constexpr int IDC_BROWSE = 201;
+inline constexpr int IDC_TERM = 202;
+inline constexpr int IDC_SUBFOLDERS = 203;
+inline constexpr int IDC_FILTER = 204;
+inline constexpr int IDC_PATTERN = 205;
+inline constexpr int IDC_START = 206;
+inline constexpr int IDC_RESULTS = 207;
+inline constexpr int IDC_OPEN = 208;
+inline constexpr UINT_PTR IDT_POLL = 1;
+inline constexpr UINT IDM_LICENCES = 0x1F10;
+
+inline constexpr COLORREF kColorWindow = 0xF8F9F5;
+inline constexpr COLORREF kColorPanel = 0xFFFFFF;
+inline constexpr COLORREF kColorTile = 0xF2F6E9;
+inline constexpr COLORREF kColorBorder = 0xE2E5D6;
+inline constexpr COLORREF kColorAccent = 0x606B12;
+inline constexpr COLORREF kColorText = 0x323219;
+inline constexpr COLORREF kColorMutedText = 0x68694C;
+inline constexpr COLORREF kColorDisabledText = 0x939582;
+
+inline constexpr wchar_t kWindowClassName[] = L"ParveloWindow";
+inline constexpr wchar_t kProductName[] = L"Parvelo";
+inline constexpr wchar_t kStatusReady[] = L"Bereit. Ein Doppelklick öffnet das gefundene PDF.";
+
+class MainWindow {
+public:
+    explicit MainWindow(HINSTANCE instance) : instance(instance) {}
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Controls, layout, DPI and fonts.
+    LRESULT onCreate();
+    void createFonts();
+    void layoutControls();
+    void onFilterClicked();
+    void onDpiChanged(WPARAM wParam, LPARAM lParam);
+
+    // Painting.
+    void paint();
+    void drawButton(const DRAWITEMSTRUCT& item);
+    void invalidateLiveAreas();
+    int scale(int logical) const { return MulDiv(logical, static_cast<int>(dpi), 96); }
+
+    // Searching.
+    void startSearch();
+    void setSearchingState(bool searchingNow);
+    void pollProgress();
+    void finishSearch();
+    void cancelSearch();
+    void onClose();
+
+    // Result list and opening a file.
+    void onNotify(const NMHDR& header);
+    void openSelectedFile();
+    bool hasSelectedHit() const;
+
+    // Folder chooser.
+    void chooseFolder();
+
+    HINSTANCE instance = nullptr;
+    HWND window = nullptr;
+    HWND folderEdit = nullptr;
+    HWND browseButton = nullptr;
+    HWND termEdit = nullptr;
+    HWND subfoldersCheck = nullptr;
+    HWND filterCheck = nullptr;
+    HWND patternEdit = nullptr;
+    HWND startButton = nullptr;
+    HWND resultList = nullptr;
+    HWND openButton = nullptr;
+    HICON headerIcon = nullptr;
+    HBRUSH panelBrush = nullptr;
+    HFONT uiFont = nullptr;
+    HFONT labelFont = nullptr;
+    HFONT titleFont = nullptr;
+    HFONT numberFont = nullptr;
+    HFONT smallFont = nullptr;
+    std::uint32_t dpi = 96;
+    std::int32_t logicalWidth = 0;
+    std::int32_t logicalHeight = 0;
+    bool searching = false;
+    bool closing = false;
+    std::wstring statusText = kStatusReady;
+    SearchProgress progress;
+    SearchStatus shownStatus;
+    std::vector<SearchHit> results;
+    std::jthread worker;
+};
+
+// The window procedure of the class "ParveloWindow".
+LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The whole window text of a control; empty when it has none or the call fails.
+std::wstring readControlText(HWND control);
+
+// Engine strings are UTF-16 in char16_t; the Windows interface takes wchar_t.
+inline const wchar_t* wideChars(const std::u16string& text) {
+    return reinterpret_cast<const wchar_t*>(text.c_str());
+}
+inline std::u16string toU16(const std::wstring& text) {
+    return std::u16string(reinterpret_cast<const char16_t*>(text.data()), text.size());
+}
+
+}  // namespace parvelo

@@ -1,0 +1,37 @@
+# The pinned prebuilt PDFium that scripts/setup fetched into .cache/pdfium.
+if(WIN32)
+  set(PARVELO_PDFIUM_DIR ${PROJECT_SOURCE_DIR}/.cache/pdfium/windows CACHE PATH "Folder with pdfium.dll")
+  set(_pdfium_binary ${PARVELO_PDFIUM_DIR}/pdfium.dll)
+else()
+  set(PARVELO_PDFIUM_DIR ${PROJECT_SOURCE_DIR}/.cache/pdfium/linux CACHE PATH "Folder with libpdfium.so")
+  set(_pdfium_binary ${PARVELO_PDFIUM_DIR}/libpdfium.so)
+endif()
+if(NOT EXISTS ${_pdfium_binary})
+  message(FATAL_ERROR "PDFium not found at ${_pdfium_binary}: run scripts/setup first")
+endif()
+
+file(READ ${PARVELO_PDFIUM_DIR}/version.json _pdfium_version_json)
+foreach(_part major minor build patch)
+  string(JSON _pdfium_${_part} GET "${_pdfium_version_json}" ${_part})
+endforeach()
+set(PARVELO_PDFIUM_VERSION "${_pdfium_major}.${_pdfium_minor}.${_pdfium_build}.${_pdfium_patch}")
+set(PARVELO_PDFIUM_BUILD "${_pdfium_build}")
+message(STATUS "PDFium ${PARVELO_PDFIUM_VERSION} from ${PARVELO_PDFIUM_DIR}")
+
+add_library(pdfium SHARED IMPORTED GLOBAL)
+if(WIN32)
+  # An import library for just the functions we call, so that -static links still work.
+  find_program(PARVELO_DLLTOOL NAMES x86_64-w64-mingw32-dlltool REQUIRED)
+  set(_implib ${PROJECT_BINARY_DIR}/pdfium/libpdfium.dll.a)
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/pdfium)
+  execute_process(COMMAND ${PARVELO_DLLTOOL} -d ${PROJECT_SOURCE_DIR}/cmake/pdfium.def -l ${_implib} -D pdfium.dll
+                  RESULT_VARIABLE _rc)
+  if(NOT _rc EQUAL 0)
+    message(FATAL_ERROR "dlltool failed to make the PDFium import library")
+  endif()
+  set_target_properties(pdfium PROPERTIES IMPORTED_LOCATION ${_pdfium_binary} IMPORTED_IMPLIB ${_implib})
+  # Every program of the build lives in bin/ and finds pdfium.dll beside it.
+  file(COPY ${_pdfium_binary} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+else()
+  set_target_properties(pdfium PROPERTIES IMPORTED_LOCATION ${_pdfium_binary} IMPORTED_NO_SONAME TRUE)
+endif()

@@ -1,0 +1,39 @@
+// Reading the page text of one PDF file through PDFium. Worker thread only.
+#pragma once
+
+#include <cstdint>
+#include <stop_token>
+#include <string>
+
+#include "search/pdfium_api.h"
+#include "search/search_term.h"
+
+namespace parvelo {
+
+// FPDF_InitLibrary on construction, FPDF_DestroyLibrary on destruction.
+class PdfLibraryScope {
+public:
+    PdfLibraryScope();
+    ~PdfLibraryScope();
+    PdfLibraryScope(const PdfLibraryScope&) = delete;
+    PdfLibraryScope& operator=(const PdfLibraryScope&) = delete;
+};
+
+struct FileSearchResult {
+    bool unreadable = false;
+    bool hasText = false;
+    std::uint64_t hits = 0;
+};
+
+// Opens, loads and counts one file; every failure becomes unreadable. Only
+// allocation or length errors while a page's text is handled escape, after
+// everything of the file has been closed.
+FileSearchResult searchPdfFile(const std::u16string& path, const SearchTerm& term, std::stop_token stop);
+
+// The raw UTF-16 text of an open text page with charCount > 0 characters.
+std::u16string extractPageText(FPDF_TEXTPAGE textPage, int charCount);
+
+// PDFium's block reader over an open file handle: 1 on a full read, else 0.
+int readFileBlock(void* param, unsigned long position, unsigned char* buffer, unsigned long size);
+
+}  // namespace parvelo

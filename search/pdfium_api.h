@@ -1,0 +1,37 @@
+// The few PDFium functions Parvelo calls, declared against the library's
+// stable C interface. Only these are bound; nothing else of PDFium is used.
+#pragma once
+
+#ifdef _WIN32
+#define PARVELO_PDFIUM_CALL __stdcall
+#else
+#define PARVELO_PDFIUM_CALL
+#endif
+
+extern "C" {
+
+typedef struct fpdf_document_t__* FPDF_DOCUMENT;
+typedef struct fpdf_page_t__* FPDF_PAGE;
+typedef struct fpdf_textpage_t__* FPDF_TEXTPAGE;
+
+// Block reader handed to FPDF_LoadCustomDocument. unsigned long is 32 bits
+// on Windows and 64 bits on Linux; the size rule keeps every value below 2^32.
+struct FPDF_FILEACCESS {
+    unsigned long m_FileLen;
+    int (*m_GetBlock)(void* param, unsigned long position, unsigned char* buffer, unsigned long size);
+    void* m_Param;
+};
+
+void PARVELO_PDFIUM_CALL FPDF_InitLibrary();
+void PARVELO_PDFIUM_CALL FPDF_DestroyLibrary();
+FPDF_DOCUMENT PARVELO_PDFIUM_CALL FPDF_LoadCustomDocument(FPDF_FILEACCESS* fileAccess, const char* password);
+int PARVELO_PDFIUM_CALL FPDF_GetPageCount(FPDF_DOCUMENT document);
+FPDF_PAGE PARVELO_PDFIUM_CALL FPDF_LoadPage(FPDF_DOCUMENT document, int pageIndex);
+void PARVELO_PDFIUM_CALL FPDF_ClosePage(FPDF_PAGE page);
+void PARVELO_PDFIUM_CALL FPDF_CloseDocument(FPDF_DOCUMENT document);
+FPDF_TEXTPAGE PARVELO_PDFIUM_CALL FPDFText_LoadPage(FPDF_PAGE page);
+void PARVELO_PDFIUM_CALL FPDFText_ClosePage(FPDF_TEXTPAGE textPage);
+int PARVELO_PDFIUM_CALL FPDFText_CountChars(FPDF_TEXTPAGE textPage);
+unsigned int PARVELO_PDFIUM_CALL FPDFText_GetUnicode(FPDF_TEXTPAGE textPage, int index);
+
+}  // extern "C"
