@@ -18,7 +18,8 @@ struct SearchClosure {
 // Walks, searches and publishes; everything leaves through progress.
 void runSearch(const SearchRequest& request, SearchProgress& progress, std::stop_token stop);
 
-// The worker thread's function: runSearch with the closure's request.
-void searchThreadMain(SearchClosure closure, std::stop_token stop);
+// The worker thread's function (std::jthread passes the token first):
+// runSearch with the closure's request, then the closure is destroyed.
+void searchThreadMain(std::stop_token stop, SearchClosure closure);
 
 }  // namespace parvelo
