@@ -36,4 +36,14 @@ std::u16string extractPageText(FPDF_TEXTPAGE textPage, int charCount);
 // PDFium's block reader over an open file handle: 1 on a full read, else 0.
 int readFileBlock(void* param, unsigned long position, unsigned char* buffer, unsigned long size);
 
+// Appends one character value as PDFium reports it: a BMP value as one unit
+// (lone surrogates included), a supplementary value as a surrogate pair, and
+// 0 or anything above U+10FFFF as one blank.
+void appendUnicodeValue(std::u16string& text, std::uint32_t value);
+
+// Tests only: when set, called for each page with characters right before its
+// text is built, so a test can make that step throw. Not thread-safe; set it
+// while no search runs. nullptr removes it.
+void setPageTextHookForTesting(void (*hook)());
+
 }  // namespace parvelo
