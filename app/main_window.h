@@ -56,10 +56,12 @@ public:
     void layoutControls();
     void onFilterClicked();
     void onDpiChanged(WPARAM wParam, LPARAM lParam);
+    void onGetMinMaxInfo(MINMAXINFO& info) const;
 
     // Painting.
     void paint();
     void drawButton(const DRAWITEMSTRUCT& item);
+    LRESULT onControlColor(HDC context) const;
     void invalidateLiveAreas();
     int scale(int logical) const { return MulDiv(logical, static_cast<int>(dpi), 96); }
 
@@ -78,6 +80,10 @@ public:
 
     // Folder chooser.
     void chooseFolder();
+
+    // Licence dialog.
+    void addLicenceMenuEntry();
+    void showLicenceDialog();
 
     HINSTANCE instance = nullptr;
     HWND window = nullptr;
@@ -111,6 +117,30 @@ public:
 
 // The window procedure of the class "ParveloWindow".
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Registers the class "ParveloWindow" for the module; false when that fails.
+bool registerMainWindowClass(HINSTANCE instance);
+
+// Creates the main window (1000 x 720 at the system DPI) for the record,
+// whose address becomes the window's user data. Null when creation failed,
+// also when WM_CREATE refused.
+HWND createMainWindow(MainWindow& record);
+
+// The loop's two Enter rules: Enter in the result list with a valid selection
+// opens the selected file; Enter in one of the three edits starts a search
+// while none runs. True when the message was consumed.
+bool applyEnterRules(MainWindow& record, const MSG& message);
+
+// Runs the thread's message loop until WM_QUIT; the exit code (1 when
+// GetMessageW fails).
+int runMessageLoop(MainWindow& record);
+
+// Registers the class, creates and shows the window and runs the loop:
+// the process exit code (1 when the class or window cannot be made).
+int runMainWindow(MainWindow& record, int showCommand);
+
+// The licence dialog's procedure; lParam of WM_INITDIALOG is the module.
+INT_PTR CALLBACK licenceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The whole window text of a control; empty when it has none or the call fails.
 std::wstring readControlText(HWND control);
