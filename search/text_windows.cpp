@@ -1,0 +1,42 @@
+// The system's own text data: CT_CTYPE1 classification, invariant-locale
+// upper-casing and ordinal comparison.
+#include <windows.h>
+
+#include <climits>
+
+#include "search/text.h"
+#include "search/text_platform.h"
+
+namespace parvelo {
+namespace {
+
+const wchar_t* wide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
+
+}  // namespace
+
+bool isPlatformSpace(char16_t unit) {
+    const wchar_t source = static_cast<wchar_t>(unit);
+    WORD type = 0;
+    if (!GetStringTypeW(CT_CTYPE1, &source, 1, &type)) return false;
+    return (type & C1_SPACE) != 0;
+}
+
+std::u16string toUpperInvariant(const std::u16string& text) {
+    if (text.empty() || text.size() > static_cast<std::size_t>(INT_MAX)) return text;
+    const int length = static_cast<int>(text.size());
+    const int upperLength = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide(text.data()), length,
+                                          nullptr, 0, nullptr, nullptr, 0);
+    if (upperLength <= 0) return text;
+    std::u16string upper(static_cast<std::size_t>(upperLength), u'\0');
+    if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide(text.data()), length,
+                      reinterpret_cast<wchar_t*>(upper.data()), upperLength, nullptr, nullptr, 0) == 0) {
+        return text;
+    }
+    return upper;
+}
+
+int compareOrdinalIgnoreCase(const std::u16string& a, const std::u16string& b) {
+    return CompareStringOrdinal(wide(a.c_str()), -1, wide(b.c_str()), -1, TRUE);
+}
+
+}  // namespace parvelo
