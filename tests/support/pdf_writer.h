@@ -2,8 +2,10 @@
 // font, so tests make exactly the documents they need.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace parvelo::testsupport {
@@ -23,8 +25,29 @@ std::string makePdfFromContents(const std::vector<std::string>& contents,
                                 const std::string& fontExtra = {},
                                 const std::vector<std::string>& extraObjects = {});
 
+// A /ToUnicode CMap stream object for makePdfFromContents' extraObjects:
+// each one-byte character code maps to the given UTF-16 text.
+std::string makeToUnicodeCMap(const std::vector<std::pair<unsigned char, std::u16string>>& map);
+
+// A PDF split for a file of exactly fileSize bytes: head goes at offset 0,
+// tail (cross-reference table and trailer) ends the file, zeros between.
+struct SplitPdf {
+    std::string head;
+    std::string tail;
+};
+SplitPdf makeSplitPdf(const std::vector<PdfPageLines>& pages, std::uint64_t fileSize);
+
 // Bytes to a file, replacing it.
 void writeBytes(const std::filesystem::path& path, const std::string& bytes);
+
+// A file of size bytes with head at its start and tail at its end, the rest
+// left as a hole. False when the file system allocated the hole (the file
+// is then removed again), so a test can skip rather than fill the disk.
+bool writeSparseFile(const std::filesystem::path& path, std::uint64_t size, const std::string& head,
+                     const std::string& tail);
+
+// A committed fixture file (tests/support/fixtures/name).
+std::filesystem::path fixturePath(const std::string& name);
 
 // A fresh, empty folder below the system's temporary folder, removed
 // with everything in it when the object goes.
