@@ -1,0 +1,73 @@
+// The virtual result list: cell texts, the open button's state, and opening
+// the selected hit with its associated program.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <cstddef>
+#include <string>
+
+#include "app/main_window.h"
+
+namespace parvelo {
+namespace {
+
+constexpr wchar_t kOpenFailed[] =
+    L"Die PDF-Datei konnte nicht geöffnet werden. Prüfe, ob sie noch vorhanden und ein PDF-Programm zugeordnet ist.";
+
+const std::u16string* columnText(const SearchHit& hit, int column) {
+    switch (column) {
+    case 0: return &hit.fileName;
+    case 1: return &hit.hitsText;
+    case 2: return &hit.folder;
+    default: return nullptr;
+    }
+}
+
+int selectedIndex(HWND list) {
+    return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+}  // namespace
+
+void MainWindow::onNotify(const NMHDR& header) {
+    if (resultList == nullptr || header.hwndFrom != resultList) return;
+    switch (header.code) {
+    case LVN_GETDISPINFOW: {
+        // The list view hands over its own writable structure; only the text pointer is set.
+        LVITEMW& item = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header)).item;
+        if (!(item.mask & LVIF_TEXT)) return;
+        if (item.iItem < 0 || static_cast<std::size_t>(item.iItem) >= results.size()) return;
+        const std::u16string* text = columnText(results[static_cast<std::size_t>(item.iItem)], item.iSubItem);
+        // The record's own text: valid until results changes, which is always followed by a repaint.
+        if (text != nullptr) item.pszText = const_cast<wchar_t*>(wideChars(*text));
+        return;
+    }
+    case LVN_ITEMCHANGED:
+    case LVN_ODSTATECHANGED:
+        EnableWindow(openButton, hasSelectedHit());
+        return;
+    case NM_DBLCLK:
+        if (reinterpret_cast<const NMITEMACTIVATE&>(header).iItem >= 0) openSelectedFile();
+        return;
+    default:
+        return;
+    }
+}
+
+bool MainWindow::hasSelectedHit() const {
+    int index = selectedIndex(resultList);
+    return index >= 0 && static_cast<std::size_t>(index) < results.size();
+}
+
+void MainWindow::openSelectedFile() {
+    if (!hasSelectedHit()) return;
+    // A copy: the shell may pump messages, and a poll tick could then reorder results.
+    const std::u16string path = results[static_cast<std::size_t>(selectedIndex(resultList))].path;
+    auto outcome = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(window, L"open", wideChars(path), nullptr, nullptr, SW_SHOWNORMAL));
+    if (outcome <= 32) MessageBoxW(window, kOpenFailed, kProductName, MB_OK | MB_ICONWARNING);
+}
+
+}  // namespace parvelo
