@@ -183,14 +183,22 @@ std::u16string rawTextOfFirstPage(const fs::path& path) {
     return text;
 }
 
-TEST_F(PdfTextTest, ExtractsRawTextWithSupplementaryCharactersAsPairs) {
-    // Glyph names give PDFium the code point itself; a ToUnicode entry gives it as two units.
+TEST_F(PdfTextTest, ExtractsRawTextWithMappedCharacters) {
+    // A ToUnicode entry gives PDFium the character as two units.
+    EXPECT_EQ(rawTextOfFirstPage(write("cmap.pdf", pdfWithMappedCodes("a\\004\\001 \\002b"))), u"a\U0001F600\u00ad \u2007b");
+}
+
+#ifndef _WIN32
+// Glyph names give PDFium the code point itself. Its Windows build keeps
+// characters in 16 bits and cuts such a value, so only here does the pair
+// come from the mapping.
+TEST_F(PdfTextTest, ExtractsCodePointsAboveTheBmpAsPairs) {
     const std::string byName = makePdfFromContents(
         {"BT /F1 12 Tf 72 720 Td (xAByCz) Tj ET"},
         "/Encoding << /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [65 /u1F600 66 /uni2007 67 /u10FFFF] >> ");
     EXPECT_EQ(rawTextOfFirstPage(write("names.pdf", byName)), u"x\U0001F600\u2007y\U0010FFFFz");
-    EXPECT_EQ(rawTextOfFirstPage(write("cmap.pdf", pdfWithMappedCodes("a\\004\\001 \\002b"))), u"a\U0001F600\u00ad \u2007b");
 }
+#endif
 
 TEST(AppendUnicodeValue, MapsEachRange) {
     const std::vector<std::pair<std::uint32_t, std::u16string>> cases = {

@@ -114,10 +114,14 @@ std::vector<std::string> linesToContents(const std::vector<PdfPageLines>& pages)
 
 std::uint64_t allocatedBytes(const std::filesystem::path& path) {
 #ifdef _WIN32
-    DWORD high = 0;
-    const DWORD low = GetCompressedFileSizeW(path.c_str(), &high);
-    if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return UINT64_MAX;
-    return (static_cast<std::uint64_t>(high) << 32) | low;
+    // Wine's GetCompressedFileSizeW gives the plain size; the allocation is right on both.
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return UINT64_MAX;
+    FILE_STANDARD_INFO info{};
+    const BOOL ok = GetFileInformationByHandleEx(file, FileStandardInfo, &info, sizeof info);
+    CloseHandle(file);
+    return ok ? static_cast<std::uint64_t>(info.AllocationSize.QuadPart) : UINT64_MAX;
 #else
     struct stat status;
     if (::stat(path.c_str(), &status) != 0) return UINT64_MAX;
