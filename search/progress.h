@@ -37,6 +37,12 @@ public:
     // all under the mutex. Throws what the lock or an allocation throws.
     void publishProgress();
 
+    // The last resort when publishProgress fails at the end of a search: the
+    // counters, the message (moved) and, when the window has taken every
+    // earlier hit, the pending hits (swapped) reach progress without any
+    // allocation, so the window still sees the search finish.
+    void publishWithoutAllocating() noexcept;
+
 private:
     SearchProgress& progress_;
     std::vector<SearchHit>& pendingHits_;

@@ -1,0 +1,67 @@
+// Listing one folder and typing its entries: the platform seam of the folder walk.
+// Nothing here throws for a file-system failure; failures come back as values.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace parvelo {
+
+enum class ListingStep { entry, end, error };
+
+enum class EntryKind { directory, regularFile, other };
+
+// One entry as the listing delivered it.
+struct FolderEntry {
+    std::u16string path;  // the listed folder joined with name
+    std::u16string name;
+    std::uint32_t listingType = 0;  // the listing's own type data, platform-defined
+};
+
+// An open listing of one folder; "." and ".." never appear. Closed by scope.
+class FolderListing {
+public:
+    FolderListing();
+    ~FolderListing();
+    FolderListing(const FolderListing&) = delete;
+    FolderListing& operator=(const FolderListing&) = delete;
+
+    // entry: the first entry is current; end: the folder is empty; error: it
+    // cannot be listed (missing, denied, not a folder).
+    ListingStep open(const std::u16string& folder);
+
+    // entry: the next entry is current; end: none left; error: the listing broke off.
+    ListingStep advance();
+
+    // A copy of the current entry, its path joined to folder.
+    FolderEntry currentEntry(const std::u16string& folder) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// The entry's type with links followed; from the listing's data unless the
+// entry is itself a link. Empty when the type cannot be determined.
+std::optional<EntryKind> entryKind(const FolderEntry& entry);
+
+// Whether the entry at path is itself a link (on Windows: any reparse point),
+// links not followed. A failed query gives false.
+bool isReparsePoint(const std::u16string& path);
+
+// folder, the platform's separator unless folder already ends in one, name.
+std::u16string joinPath(const std::u16string& folder, std::u16string_view name);
+
+// The extension of a file name: from its last "." on, where a leading "."
+// starts none; empty when there is none.
+inline std::u16string_view fileExtension(std::u16string_view name) {
+    if (name == u"." || name == u"..") return {};
+    const std::size_t dot = name.rfind(u'.');
+    if (dot == std::u16string_view::npos || dot == 0) return {};
+    return name.substr(dot);
+}
+
+}  // namespace parvelo

@@ -1,0 +1,102 @@
+#include "search/folder_walk.h"
+
+#include <windows.h>
+
+namespace parvelo {
+namespace {
+
+const wchar_t* wide(const std::u16string& text) {
+    return reinterpret_cast<const wchar_t*>(text.c_str());
+}
+
+bool isDotEntry(const wchar_t* name) {
+    return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
+}
+
+}  // namespace
+
+struct FolderListing::State {
+    HANDLE find = INVALID_HANDLE_VALUE;
+    WIN32_FIND_DATAW data{};
+
+    void close() {
+        if (find != INVALID_HANDLE_VALUE) FindClose(find);
+        find = INVALID_HANDLE_VALUE;
+    }
+
+    ListingStep skipDots() {
+        while (isDotEntry(data.cFileName)) {
+            if (!FindNextFileW(find, &data)) {
+                return GetLastError() == ERROR_NO_MORE_FILES ? ListingStep::end : ListingStep::error;
+            }
+        }
+        return ListingStep::entry;
+    }
+};
+
+FolderListing::FolderListing() : state_(std::make_unique<State>()) {}
+
+FolderListing::~FolderListing() {
+    state_->close();
+}
+
+ListingStep FolderListing::open(const std::u16string& folder) {
+    state_->close();
+    const std::u16string pattern = joinPath(folder, u"*");
+    state_->find = FindFirstFileExW(wide(pattern), FindExInfoBasic, &state_->data, FindExSearchNameMatch, nullptr,
+                                    FIND_FIRST_EX_LARGE_FETCH);
+    if (state_->find == INVALID_HANDLE_VALUE) {
+        // Only a drive root can be listed and hold nothing at all, "." included.
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? ListingStep::end : ListingStep::error;
+    }
+    return state_->skipDots();
+}
+
+ListingStep FolderListing::advance() {
+    if (state_->find == INVALID_HANDLE_VALUE) return ListingStep::error;
+    if (!FindNextFileW(state_->find, &state_->data)) {
+        return GetLastError() == ERROR_NO_MORE_FILES ? ListingStep::end : ListingStep::error;
+    }
+    return state_->skipDots();
+}
+
+FolderEntry FolderListing::currentEntry(const std::u16string& folder) const {
+    std::u16string name(reinterpret_cast<const char16_t*>(state_->data.cFileName));
+    std::u16string path = joinPath(folder, name);
+    return FolderEntry{std::move(path), std::move(name), state_->data.dwFileAttributes};
+}
+
+std::optional<EntryKind> entryKind(const FolderEntry& entry) {
+    DWORD attributes = entry.listingType;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        // A link: ask its target, which must exist and open.
+        HANDLE target = CreateFileW(wide(entry.path), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (target == INVALID_HANDLE_VALUE) return std::nullopt;
+        BY_HANDLE_FILE_INFORMATION info{};
+        const BOOL known = GetFileInformationByHandle(target, &info);
+        CloseHandle(target);
+        if (!known) return std::nullopt;
+        attributes = info.dwFileAttributes;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EntryKind::directory;
+    if (attributes & FILE_ATTRIBUTE_DEVICE) return EntryKind::other;
+    return EntryKind::regularFile;
+}
+
+bool isReparsePoint(const std::u16string& path) {
+    const DWORD attributes = GetFileAttributesW(wide(path));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+std::u16string joinPath(const std::u16string& folder, std::u16string_view name) {
+    std::u16string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder);
+    if (path.empty() || (path.back() != u'\\' && path.back() != u'/')) path.push_back(u'\\');
+    path.append(name);
+    return path;
+}
+
+}  // namespace parvelo

@@ -1,0 +1,510 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <iostream>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <new>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "search/folder_walk.h"
+#include "search/pdf_text.h"
+#include "search/progress.h"
+#include "search/search_routine.h"
+#include "tests/support/pdf_writer.h"
+
+namespace parvelo {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::makePdf;
+using testsupport::TempDir;
+using testsupport::writeBytes;
+
+bool runningUnderWine() {
+#ifdef _WIN32
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
+void writePdf(const fs::path& path, const std::vector<testsupport::PdfPageLines>& pages = {{"a needle here"}}) {
+    writeBytes(path, makePdf(pages));
+}
+
+SearchRequest makeRequest(std::u16string folder, bool includeSubfolders = true, std::u16string filePattern = {}) {
+    SearchRequest request;
+    request.folder = std::move(folder);
+    request.term = u"needle";
+    request.filePattern = std::move(filePattern);
+    request.includeSubfolders = includeSubfolders;
+    return request;
+}
+
+struct Outcome {
+    SearchStatus status;
+    std::vector<SearchHit> hits;  // in the order of publication
+    std::vector<std::u16string> hitNames() const {
+        std::vector<std::u16string> names;
+        for (const SearchHit& hit : hits) names.push_back(hit.fileName);
+        return names;
+    }
+};
+
+// Polls the way the window does until the finished status arrives.
+Outcome pollToEnd(SearchProgress& progress) {
+    Outcome outcome;
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::vector<SearchHit> batch;
+        takeProgress(progress, outcome.status, batch);
+        EXPECT_TRUE(outcome.status.counters.finished || !outcome.status.counters.cancelled);
+        EXPECT_TRUE(outcome.status.counters.finished || outcome.status.message.empty());
+        for (SearchHit& hit : batch) outcome.hits.push_back(std::move(hit));
+    } while (!outcome.status.counters.finished);
+    return outcome;
+}
+
+// One whole search on a worker thread that the window would start.
+Outcome searchToEnd(SearchRequest request) {
+    SearchProgress progress;
+    resetProgress(progress);
+    std::jthread worker(searchThreadMain, SearchClosure{progress, std::move(request)});
+    Outcome outcome = pollToEnd(progress);
+    worker.join();
+    return outcome;
+}
+
+void expectCounters(const Outcome& outcome, const SearchCounters& expected) {
+    EXPECT_EQ(outcome.status.counters.pdfFilesSearched, expected.pdfFilesSearched);
+    EXPECT_EQ(outcome.status.counters.filesFound, expected.filesFound);
+    EXPECT_EQ(outcome.status.counters.occurrencesFound, expected.occurrencesFound);
+    EXPECT_EQ(outcome.status.counters.unreadablePdfFiles, expected.unreadablePdfFiles);
+    EXPECT_EQ(outcome.status.counters.pdfFilesWithoutText, expected.pdfFilesWithoutText);
+    EXPECT_EQ(outcome.status.counters.accessErrors, expected.accessErrors);
+    EXPECT_EQ(outcome.status.counters.finished, expected.finished);
+    EXPECT_EQ(outcome.status.counters.cancelled, expected.cancelled);
+    EXPECT_EQ(outcome.hits.size(), outcome.status.counters.filesFound);
+}
+
+constexpr SearchCounters kFinishedEmpty{0, 0, 0, 0, 0, 0, true, false};
+
+TEST(JoinPath, AddsOneSeparatorOnly) {
+#ifdef _WIN32
+    EXPECT_EQ(joinPath(u"C:\\a", u"b.pdf"), u"C:\\a\\b.pdf");
+    EXPECT_EQ(joinPath(u"C:\\", u"b.pdf"), u"C:\\b.pdf");
+    EXPECT_EQ(joinPath(u"C:\\a/", u"b.pdf"), u"C:\\a/b.pdf");
+#else
+    EXPECT_EQ(joinPath(u"/a", u"b.pdf"), u"/a/b.pdf");
+    EXPECT_EQ(joinPath(u"/", u"b.pdf"), u"/b.pdf");
+#endif
+}
+
+TEST(FileExtension, FromTheLastDotButNotALeadingOne) {
+    const struct {
+        std::u16string name;
+        std::u16string extension;
+    } cases[] = {
+        {u"a.pdf", u".pdf"}, {u"d.pdf.txt", u".txt"}, {u"e.pdf.", u"."}, {u".pdf", u""},
+        {u"..pdf", u".pdf"}, {u"f", u""},            {u".", u""},       {u"..", u""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fileExtension(c.name), c.extension);
+}
+
+TEST(SearchRoutine, EmptyStartFolderEndsFinishedWithNothing) {
+    TempDir dir;
+    const Outcome outcome = searchToEnd(makeRequest(dir.u16()));
+    expectCounters(outcome, kFinishedEmpty);
+    EXPECT_TRUE(outcome.status.message.empty());
+}
+
+TEST(SearchRoutine, UnlistableStartFolderGivesTheMessage) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "removed");
+    fs::remove(dir.path() / "removed");
+    writePdf(dir.path() / "plain.pdf");
+    for (const fs::path& folder : {dir.path() / "removed", dir.path() / "plain.pdf"}) {
+        const Outcome outcome = searchToEnd(makeRequest(folder.u16string()));
+        expectCounters(outcome, SearchCounters{0, 0, 0, 0, 0, 1, true, false});
+        EXPECT_EQ(outcome.status.message, kMessageFolderUnreadable);
+    }
+}
+
+TEST(SearchRoutine, OnlyNamesWithThePdfExtensionAreCandidates) {
+    TempDir dir;
+    std::vector<std::string> names{"a.pdf", "B.PDF", "c.Pdf", ".pdf", "d.pdf.txt", "f.pd"};
+    // Windows drops a trailing dot when it creates a file.
+    if (!runningUnderWine()) names.push_back("e.pdf.");
+    for (const std::string& name : names) writePdf(dir.path() / name);
+    const Outcome outcome = searchToEnd(makeRequest(dir.u16()));
+    expectCounters(outcome, SearchCounters{3, 3, 3, 0, 0, 0, true, false});
+    auto found = outcome.hitNames();
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::u16string>{u"B.PDF", u"a.pdf", u"c.Pdf"}));
+}
+
+TEST(SearchRoutine, CountsEachOutcomeOfAFileAndFillsTheHit) {
+    TempDir dir;
+    writePdf(dir.path() / "two.pdf", {{"needle"}, {"one more Needle"}});
+    writePdf(dir.path() / "other.pdf", {{"haystack"}});
+    writePdf(dir.path() / "blank.pdf", {{}});
+    writePdf(dir.path() / "nopages.pdf", {});
+    writeBytes(dir.path() / "broken.pdf", "not a PDF at all");
+    writeBytes(dir.path() / "empty.pdf", "");
+    fs::create_directory(dir.path() / "x.pdf");
+    writePdf(dir.path() / "x.pdf" / "inner.pdf", {{"needle needle needle"}});
+
+    // The start folder with a trailing separator stays as it is in every hit.
+    const std::u16string folder = joinPath(dir.u16(), u"");
+    const Outcome outcome = searchToEnd(makeRequest(folder));
+    expectCounters(outcome, SearchCounters{5, 2, 5, 2, 2, 0, true, false});
+    EXPECT_TRUE(outcome.status.message.empty());
+    ASSERT_EQ(outcome.hits.size(), 2u);
+    const SearchHit& top = outcome.hits[0];
+    EXPECT_EQ(top.fileName, u"two.pdf");
+    EXPECT_EQ(top.folder, folder);
+    EXPECT_EQ(top.path, folder + u"two.pdf");
+    EXPECT_EQ(top.hits, 2u);
+    EXPECT_EQ(top.hitsText, u"2");
+    const SearchHit& inner = outcome.hits[1];
+    EXPECT_EQ(inner.folder, joinPath(folder, u"x.pdf"));
+    EXPECT_EQ(inner.path, joinPath(inner.folder, u"inner.pdf"));
+    EXPECT_EQ(inner.hitsText, u"3");
+}
+
+TEST(SearchRoutine, SubfoldersOffListsOnlyTheStartFolder) {
+    TempDir dir;
+    writePdf(dir.path() / "top.pdf");
+    fs::create_directories(dir.path() / "sub" / "deeper");
+    writePdf(dir.path() / "sub" / "below.pdf");
+    writePdf(dir.path() / "sub" / "deeper" / "bottom.pdf");
+    const Outcome off = searchToEnd(makeRequest(dir.u16(), false));
+    expectCounters(off, SearchCounters{1, 1, 1, 0, 0, 0, true, false});
+    EXPECT_EQ(off.hitNames(), std::vector<std::u16string>{u"top.pdf"});
+    const Outcome on = searchToEnd(makeRequest(dir.u16(), true));
+    expectCounters(on, SearchCounters{3, 3, 3, 0, 0, 0, true, false});
+}
+
+TEST(SearchRoutine, PatternSkipsOtherNamesWithoutCounting) {
+    TempDir dir;
+    writePdf(dir.path() / "Dokument.pdf");
+    writePdf(dir.path() / "MeinDok.pdf");
+    writeBytes(dir.path() / "Dok-kaputt.txt", "x");
+    const Outcome outcome = searchToEnd(makeRequest(dir.u16(), true, u"DOK*"));
+    expectCounters(outcome, SearchCounters{1, 1, 1, 0, 0, 0, true, false});
+    EXPECT_EQ(outcome.hitNames(), std::vector<std::u16string>{u"Dokument.pdf"});
+}
+
+// Files of a folder in listing order, then its subfolders last-listed first.
+void expectedOrder(const fs::path& folder, std::vector<std::u16string>& names) {
+    std::vector<fs::path> subfolders;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (entry.is_directory()) {
+            subfolders.push_back(entry.path());
+        } else {
+            names.push_back(entry.path().filename().u16string());
+        }
+    }
+    for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it) expectedOrder(*it, names);
+}
+
+TEST(SearchRoutine, WalksDepthFirstWithSubfoldersInReverseListingOrder) {
+    TempDir dir;
+    for (const char* folder : {"B/B1", "B/B2", "C", "D/D1/D11"}) fs::create_directories(dir.path() / folder);
+    for (const char* file : {"a1.pdf", "a2.pdf", "a3.pdf", "B/b.pdf", "B/B1/b1.pdf", "B/B2/b2.pdf", "C/c.pdf",
+                             "D/d.pdf", "D/D1/D11/d11.pdf"}) {
+        writePdf(dir.path() / fs::path(file));
+    }
+    std::vector<std::u16string> expected;
+    expectedOrder(dir.path(), expected);
+    const Outcome outcome = searchToEnd(makeRequest(dir.u16()));
+    EXPECT_EQ(outcome.hitNames(), expected);
+}
+
+// A symbolic link; false where this platform or Wine cannot make one.
+bool makeLink(const fs::path& target, const fs::path& link) {
+    std::error_code error;
+    if (fs::is_directory(target)) {
+        fs::create_directory_symlink(target, link, error);
+    } else {
+        fs::create_symlink(target, link, error);
+    }
+    return !error;
+}
+
+TEST(SearchRoutine, LinksToFoldersAreNeverEnteredAndBrokenLinksCount) {
+    TempDir dir;
+    TempDir outside;
+    fs::create_directory(outside.path() / "folder");
+    writePdf(outside.path() / "folder" / "hidden.pdf");
+    writePdf(outside.path() / "target.pdf");
+    const fs::path start = dir.path() / "start";
+    fs::create_directory(start);
+    if (!makeLink(outside.path() / "folder", start / "linked") ||
+        !makeLink(outside.path() / "folder", start / "linked.pdf") ||
+        !makeLink(outside.path() / "target.pdf", start / "y.pdf")) {
+        GTEST_SKIP() << "this platform cannot make symbolic links here";
+    }
+    writePdf(outside.path() / "gone");
+    ASSERT_TRUE(makeLink(outside.path() / "gone", start / "gone.pdf"));
+    ASSERT_TRUE(makeLink(outside.path() / "gone", start / "gone.txt"));
+    fs::remove(outside.path() / "gone");
+
+    for (const bool includeSubfolders : {true, false}) {
+        SCOPED_TRACE(includeSubfolders);
+        const Outcome outcome = searchToEnd(makeRequest(start.u16string(), includeSubfolders));
+        expectCounters(outcome, SearchCounters{1, 1, 1, 0, 0, 2, true, false});
+        ASSERT_EQ(outcome.hits.size(), 1u);
+        EXPECT_EQ(outcome.hits[0].fileName, u"y.pdf");
+        EXPECT_EQ(outcome.hits[0].path, joinPath(start.u16string(), u"y.pdf"));
+    }
+}
+
+#ifndef _WIN32
+// Runs search in a child process that has given up root, so that a denied
+// listing is denied; the child reports its counters through a pipe.
+SearchCounters searchAsUnprivileged(const SearchRequest& request) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        if (getuid() == 0 && setuid(65534) != 0) _exit(2);
+        SearchProgress progress;
+        std::stop_source source;
+        runSearch(request, progress, source.get_token());
+        const SearchCounters counters = progress.status.counters;
+        const bool written = write(pipeEnds[1], &counters, sizeof counters) == sizeof counters;
+        _exit(written && progress.status.message.empty() ? 0 : 3);
+    }
+    close(pipeEnds[1]);
+    SearchCounters counters{};
+    const bool read_ok = read(pipeEnds[0], &counters, sizeof counters) == sizeof counters;
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(read_ok);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    return counters;
+}
+#endif
+
+TEST(SearchRoutine, UnreadableSubfolderCountsOneAccessError) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a denied listing needs a Windows ACL; under Wine as root every folder can be listed";
+#else
+    TempDir dir;
+    writePdf(dir.path() / "top.pdf");
+    fs::create_directories(dir.path() / "closed");
+    fs::create_directories(dir.path() / "open");
+    writePdf(dir.path() / "closed" / "secret.pdf");
+    writePdf(dir.path() / "open" / "visible.pdf");
+    fs::permissions(dir.path() / "closed", fs::perms::none);
+    const SearchCounters counters = searchAsUnprivileged(makeRequest(dir.u16()));
+    fs::permissions(dir.path() / "closed", fs::perms::owner_all);
+    EXPECT_EQ(counters, (SearchCounters{2, 2, 2, 0, 0, 1, true, false}));
+#endif
+}
+
+// The page hook runs on the worker; these globals tell it what to do.
+std::atomic<int> pageCalls{0};
+std::atomic<int> pageCallToAct{0};
+std::atomic<bool> stopAtPage{false};
+std::atomic<bool> throwAtPage{false};
+std::stop_source* pageStopSource = nullptr;
+
+void actOnPage() {
+    if (++pageCalls != pageCallToAct) return;
+    if (stopAtPage) pageStopSource->request_stop();
+    if (throwAtPage) throw std::bad_alloc();
+}
+
+class PageHookTest : public ::testing::Test {
+protected:
+    void TearDown() override { setPageTextHookForTesting(nullptr); }
+};
+
+TEST_F(PageHookTest, StopOrMemoryExhaustionDuringAFileKeepsWhatWasDone) {
+    TempDir dir;
+    writePdf(dir.path() / "first.pdf", {{"needle"}});
+    fs::create_directory(dir.path() / "sub");
+    writePdf(dir.path() / "sub" / "second.pdf", {{"needle"}, {"needle"}, {"needle"}});
+    const struct {
+        const char* what;
+        bool stop;
+        bool exhaust;
+    } cases[] = {{"stop", true, false}, {"memory", false, true}, {"stop and memory", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::stop_source source;
+        pageStopSource = &source;
+        pageCalls = 0;
+        pageCallToAct = 2;  // the first page of second.pdf: the start folder's files come first
+        stopAtPage = c.stop;
+        throwAtPage = c.exhaust;
+        setPageTextHookForTesting(actOnPage);
+
+        SearchProgress progress;
+        resetProgress(progress);
+        const SearchRequest request = makeRequest(dir.u16());
+        std::jthread worker([&] { runSearch(request, progress, source.get_token()); });
+        const Outcome outcome = pollToEnd(progress);
+        worker.join();
+        setPageTextHookForTesting(nullptr);
+
+        expectCounters(outcome, SearchCounters{1, 1, 1, 0, 0, 0, true, c.stop});
+        EXPECT_EQ(outcome.hitNames(), std::vector<std::u16string>{u"first.pdf"});
+        EXPECT_EQ(outcome.status.message, c.exhaust ? kMessageUnexpectedError : u"");
+        if (c.stop && !c.exhaust) {
+            EXPECT_EQ(pageCalls, 2) << "no page after the stop";
+        }
+    }
+    // The library was torn down on every path and starts again.
+    const Outcome again = searchToEnd(makeRequest(dir.u16()));
+    expectCounters(again, SearchCounters{2, 2, 4, 0, 0, 0, true, false});
+}
+
+TEST(SearchRoutine, StopBeforeTheStartEndsCancelledAtOnce) {
+    TempDir dir;
+    writePdf(dir.path() / "a.pdf");
+    SearchProgress progress;
+    std::stop_source source;
+    source.request_stop();
+    runSearch(makeRequest(dir.u16()), progress, source.get_token());
+    std::lock_guard lock(progress.mutex);
+    EXPECT_EQ(progress.status.counters, (SearchCounters{0, 0, 0, 0, 0, 0, true, true}));
+    EXPECT_TRUE(progress.pendingHits.empty());
+}
+
+// Creates count empty files quickly.
+void makeEmptyFiles(const fs::path& folder, int count) {
+    for (int i = 0; i < count; ++i) {
+        const fs::path path = folder / ("n" + std::to_string(i) + ".txt");
+#ifdef _WIN32
+        const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        CloseHandle(file);
+#else
+        const int file = ::open(path.c_str(), O_CREAT | O_WRONLY | O_EXCL, 0644);
+        ASSERT_GE(file, 0);
+        ::close(file);
+#endif
+    }
+}
+
+TEST(SearchRoutine, PublicationsKeepComingWhileOnlyNonPdfFilesPass) {
+    TempDir dir;
+    makeEmptyFiles(dir.path(), 100000);
+
+    SearchProgress progress;
+    resetProgress(progress);
+    const auto started = std::chrono::steady_clock::now();
+    std::jthread worker(searchThreadMain, SearchClosure{progress, makeRequest(dir.u16())});
+    // Mark the shared status; each publication overwrites the mark.
+    int unchangedPublications = 0;
+    bool finished = false;
+    const std::u16string mark = u"mark";
+    {
+        std::lock_guard lock(progress.mutex);
+        progress.status.message = mark;
+    }
+    while (!finished) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::lock_guard lock(progress.mutex);
+        finished = progress.status.counters.finished;
+        if (progress.status.message != mark) {
+            if (!finished) {
+                EXPECT_EQ(progress.status.counters, SearchCounters{});
+                EXPECT_TRUE(progress.status.message.empty());
+                ++unchangedPublications;
+            }
+            progress.status.message = mark;
+        }
+    }
+    worker.join();
+    const auto walkMilliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    std::cout << "walk of " << walkMilliseconds << " ms gave " << unchangedPublications
+              << " publications with unchanged counters\n";
+    if (walkMilliseconds < 500) GTEST_SKIP() << "the walk was too quick to show timed publications";
+    EXPECT_GE(unchangedPublications, 2);
+}
+
+// Builds a chain of depth folders named "a" below parent, with a PDF at its
+// bottom. Levels are added at the top by renaming, so no call ever sees a
+// long path; on a platform with a path limit the deep end is unreachable by
+// path, but it exists.
+int makeDeepChain(const fs::path& parent, int depth) {
+    const fs::path top = parent / "a";
+    const fs::path spare = parent / "n";
+    fs::create_directory(top);
+    writePdf(top / "bottom.pdf");
+    int made = 1;
+    for (; made < depth; ++made) {
+        std::error_code error;
+        fs::create_directory(spare, error);
+        if (!error) fs::rename(top, spare / "a", error);
+        if (error) {
+            fs::remove(spare);
+            break;
+        }
+        fs::rename(spare, top);
+    }
+    return made;
+}
+
+// Removes the chain the same way, one level at a time from the top.
+void removeDeepChain(const fs::path& parent) {
+    const fs::path top = parent / "a";
+    const fs::path spare = parent / "n";
+    while (fs::exists(top)) {
+        fs::remove(top / "bottom.pdf");
+        if (fs::exists(top / "a")) {
+            fs::rename(top / "a", spare);
+            fs::remove(top);
+            fs::rename(spare, top);
+        } else {
+            fs::remove(top);
+        }
+    }
+}
+
+TEST(SearchRoutine, DeepTreesNeverExhaustTheStack) {
+    for (const int depth : {1800, 3000}) {
+        SCOPED_TRACE(depth);
+        TempDir dir;
+        const int made = makeDeepChain(dir.path(), depth);
+        const Outcome outcome = searchToEnd(makeRequest(dir.u16()));
+        removeDeepChain(dir.path());
+        std::cout << "depth " << made << ": " << outcome.status.counters.pdfFilesSearched << " found, "
+                  << outcome.status.counters.accessErrors << " access errors\n";
+        EXPECT_TRUE(outcome.status.counters.finished);
+        EXPECT_TRUE(outcome.status.message.empty());
+        // Within the platform's path limit the bottom is reached; beyond it the
+        // first folder too long to list is one access error and the walk ends.
+        EXPECT_EQ(outcome.status.counters.pdfFilesSearched + outcome.status.counters.accessErrors, 1u);
+        if (depth == 1800) {
+            EXPECT_EQ(outcome.status.counters.filesFound, 1u);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace parvelo
