@@ -1,0 +1,120 @@
+// PDFium's own cost against the whole per-file search, over one folder:
+//   pdf_bench FOLDER [TERM] [ROUNDS]
+// (a) loads every document, page and text page and reads every character
+// through the same block reader; (b) runs searchPdfFile with TERM.
+// Rounds alternate (a) and (b); the best round of each counts.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "search/pdf_file.h"
+#include "search/pdf_text.h"
+#include "search/search_term.h"
+#include "search/text.h"
+
+namespace {
+
+using namespace parvelo;
+using Clock = std::chrono::steady_clock;
+
+struct RawTotals {
+    std::uint64_t pages = 0;
+    std::uint64_t characters = 0;
+    std::uint64_t checksum = 0;
+    std::uint64_t failed = 0;
+};
+
+void readRaw(const std::u16string& path, RawTotals& totals) {
+    const std::optional<FileHandle> opened = openFileForReading(path);
+    if (!opened) {
+        ++totals.failed;
+        return;
+    }
+    const FileScope file(*opened);
+    const std::optional<std::int64_t> size = getFileSize(file.get());
+    if (!size || *size <= 0 || *size > 0xFFFFFFFF) {
+        ++totals.failed;
+        return;
+    }
+    FPDF_FILEACCESS access{};
+    access.m_FileLen = static_cast<unsigned long>(*size);
+    access.m_GetBlock = readFileBlock;
+    access.m_Param = file.get();
+    FPDF_DOCUMENT document = FPDF_LoadCustomDocument(&access, nullptr);
+    if (!document) {
+        ++totals.failed;
+        return;
+    }
+    const int pageCount = FPDF_GetPageCount(document);
+    for (int index = 0; index < pageCount; ++index) {
+        FPDF_PAGE page = FPDF_LoadPage(document, index);
+        if (!page) continue;
+        if (FPDF_TEXTPAGE textPage = FPDFText_LoadPage(page)) {
+            const int count = FPDFText_CountChars(textPage);
+            for (int i = 0; i < count; ++i) totals.checksum += FPDFText_GetUnicode(textPage, i);
+            totals.characters += static_cast<std::uint64_t>(std::max(count, 0));
+            FPDFText_ClosePage(textPage);
+        }
+        FPDF_ClosePage(page);
+        ++totals.pages;
+    }
+    FPDF_CloseDocument(document);
+}
+
+double seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: pdf_bench FOLDER [TERM] [ROUNDS]\n");
+        return 2;
+    }
+    const std::string termText = argc > 2 ? argv[2] : "Vertrag";
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+    std::vector<std::u16string> paths;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[1])) {
+        if (entry.is_regular_file() && entry.path().extension() == ".pdf") paths.push_back(entry.path().u16string());
+    }
+    std::sort(paths.begin(), paths.end());
+    const SearchTerm term = compileSearchTerm(
+        toUpperInvariant(normalizeWhitespace(std::filesystem::path(termText).u16string())));
+
+    const PdfLibraryScope library;
+    RawTotals raw;
+    std::uint64_t hits = 0;
+    std::uint64_t unreadable = 0;
+    double bestRaw = 1e300;
+    double bestSearch = 1e300;
+    for (int round = 0; round < rounds; ++round) {
+        raw = {};
+        Clock::time_point start = Clock::now();
+        for (const std::u16string& path : paths) readRaw(path, raw);
+        bestRaw = std::min(bestRaw, seconds(Clock::now() - start));
+
+        hits = 0;
+        unreadable = 0;
+        start = Clock::now();
+        for (const std::u16string& path : paths) {
+            const FileSearchResult result = searchPdfFile(path, term, std::stop_token{});
+            hits += result.hits;
+            unreadable += result.unreadable ? 1 : 0;
+        }
+        bestSearch = std::min(bestSearch, seconds(Clock::now() - start));
+    }
+
+    const double pages = static_cast<double>(raw.pages);
+    std::printf("%zu files, %.0f pages, %llu characters, %llu unreadable, %llu hits of \"%s\", best of %d rounds\n",
+                paths.size(), pages, static_cast<unsigned long long>(raw.characters),
+                static_cast<unsigned long long>(unreadable), static_cast<unsigned long long>(hits), termText.c_str(),
+                rounds);
+    std::printf("(a) raw PDFium loop  %8.3f s  %10.0f pages/s\n", bestRaw, pages / bestRaw);
+    std::printf("(b) searchPdfFile    %8.3f s  %10.0f pages/s\n", bestSearch, pages / bestSearch);
+    std::printf("time ratio (b)/(a)   %8.3f\n", bestSearch / bestRaw);
+    return 0;
+}
