@@ -50,7 +50,9 @@ std::optional<std::string> toUtf8(const std::u16string& text) {
 std::optional<FileHandle> openFileForReading(const std::u16string& path) {
     const std::optional<std::string> name = toUtf8(path);
     if (!name) return std::nullopt;
-    const int fd = ::open(name->c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking so that a FIFO swapped in for the file cannot hang the open;
+    // reads of regular files ignore the flag.
+    const int fd = ::open(name->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     return reinterpret_cast<FileHandle>(static_cast<std::intptr_t>(fd));
 }

@@ -19,6 +19,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -238,9 +239,16 @@ TEST_F(PdfTextTest, UnreadableFiles) {
         int pagesBuilt;
     };
     fs::create_directory(dir_.path() / "folder.pdf");
+#ifndef _WIN32
+    // Opening a pipe must not wait for a writer.
+    ASSERT_EQ(mkfifo((dir_.path() / "pipe.pdf").c_str(), 0644), 0);
+#endif
     const std::vector<Case> cases = {
         {"missing", dir_.path() / "missing.pdf", 0},
         {"folder", dir_.path() / "folder.pdf", 0},
+#ifndef _WIN32
+        {"pipe", dir_.path() / "pipe.pdf", 0},
+#endif
         {"empty", write("empty.pdf", ""), 0},
         {"not a PDF", write("text.pdf", "Vertrag, nur Text und kein PDF.\n"), 0},
         {"damaged", write("damaged.pdf", "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 9 0 R >>\nendobj\n%%EOF\n"), 0},
