@@ -1,7 +1,6 @@
 #include "search/search_term.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -13,33 +12,39 @@ namespace {
 
 constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
-// First position in [from, last] where needle starts, or kNotFound. The
-// candidates are filtered a block at a time on the needle's first and last
-// units, a loop without early exit that the compiler vectorises.
+constexpr std::size_t kBlock = 32;
+
+// Whether any of the kBlock positions holds first at its start and final at
+// its end. Written without early exit so that the compiler vectorises it.
+bool blockHasCandidate(const char16_t* starts, const char16_t* ends, char16_t first, char16_t final) {
+    std::uint16_t any = 0;
+    for (std::size_t j = 0; j < kBlock; ++j) {
+        any |= static_cast<std::uint16_t>(-static_cast<int>((starts[j] == first) & (ends[j] == final)));
+    }
+    return any != 0;
+}
+
+// First position in [from, last] where needle starts, or kNotFound.
 std::size_t findFrom(const char16_t* text, std::size_t from, std::size_t last, std::u16string_view needle) {
     const std::size_t m = needle.size();
     const char16_t first = needle.front();
     const char16_t final = needle.back();
-    const char16_t* const tail = text + (m - 1);
+    const char16_t* const ends = text + (m - 1);
     const auto matchesAt = [&](std::size_t k) {
-        return std::memcmp(text + k + 1, needle.data() + 1, (m - 1) * sizeof(char16_t)) == 0;
+        return text[k] == first && ends[k] == final &&
+               std::memcmp(text + k + 1, needle.data() + 1, (m - 1) * sizeof(char16_t)) == 0;
     };
-    constexpr std::size_t kBlock = 32;
     std::size_t k = from;
     while (k <= last && last - k >= kBlock - 1) {
-        std::uint32_t candidates = 0;
-        for (std::size_t j = 0; j < kBlock; ++j) {
-            candidates |= static_cast<std::uint32_t>((text[k + j] == first) & (tail[k + j] == final)) << j;
-        }
-        while (candidates != 0) {
-            const std::size_t j = static_cast<std::size_t>(std::countr_zero(candidates));
-            if (matchesAt(k + j)) return k + j;
-            candidates &= candidates - 1;
+        if (blockHasCandidate(text + k, ends + k, first, final)) {
+            for (std::size_t j = 0; j < kBlock; ++j) {
+                if (matchesAt(k + j)) return k + j;
+            }
         }
         k += kBlock;
     }
     for (; k <= last; ++k) {
-        if (text[k] == first && tail[k] == final && matchesAt(k)) return k;
+        if (matchesAt(k)) return k;
     }
     return kNotFound;
 }
@@ -65,10 +70,21 @@ std::uint64_t countPlain(std::u16string_view term, std::u16string_view text) {
 // possible end keeps occurrences from overlapping.
 std::uint64_t countWildcard(std::u16string_view term, std::u16string_view text) {
     const std::size_t m = term.size();
+    const std::size_t n = text.size();
+    const std::u16string_view firstUnit = term.substr(0, 1);
     const auto state = std::make_unique<bool[]>(m + 1);
     std::uint64_t count = 0;
-    for (const char16_t ch : text) {
+    bool active = false;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!active) {
+            // While every flag is false only the term's first unit can set
+            // one, so the units before it would leave all flags false.
+            k = findFrom(text.data(), k, n - 1, firstUnit);
+            if (k == kNotFound) break;
+        }
+        const char16_t ch = text[k];
         const bool white = isWhitespaceChar(ch);
+        active = false;
         for (std::size_t i = m; i >= 1; --i) {
             if (term[i - 1] == u'*') {
                 state[i] = !white && (state[i] || state[i - 1]);
@@ -77,10 +93,12 @@ std::uint64_t countWildcard(std::u16string_view term, std::u16string_view text) 
             } else {
                 state[i] = ch == term[i - 1] && (state[i - 1] || (term[i - 2] == u'*' && state[i - 2]));
             }
+            active = active || state[i];
         }
         if (state[m]) {
             ++count;
             std::fill_n(state.get(), m + 1, false);
+            active = false;
         }
     }
     return count;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,36 @@ TEST(Text, LongPageText) {
     }
     expected.pop_back();
     EXPECT_EQ(toUpperInvariant(normalizeWhitespace(text)), expected);
+}
+
+// The rules one unit at a time, as plainly as they can be written.
+std::u16string referenceNormalize(std::u16string_view text) {
+    std::u16string out;
+    for (const char16_t c : text) {
+        if (isWhitespaceChar(c)) {
+            if (!out.empty() && out.back() != u' ') out.push_back(u' ');
+        } else if (c != u'\u00AD') {
+            out.push_back(c);
+        }
+    }
+    if (!out.empty() && out.back() == u' ') out.pop_back();
+    return out;
+}
+
+TEST(Text, NormalizeAgreesWithTheRulesOnRandomText) {
+    std::mt19937 random(777);
+    // Letters weigh most, so that long stretches without white space occur too.
+    const std::u16string units = u"aaaaaaaabbbbbbbb\u00E4\u00E4  \t\r\n\u00A0\u0085\u00AD\u001F\u3000\u2007\u200B\u4E2D\uFFFF";
+    for (int round = 0; round < 3000; ++round) {
+        std::u16string text;
+        const std::size_t length = random() % 120;
+        for (std::size_t i = 0; i < length; ++i) text += units[random() % units.size()];
+        const std::u16string expected = referenceNormalize(text);
+        if (normalizeWhitespace(text) != expected) {
+            ADD_FAILURE() << ::testing::PrintToString(text);
+            return;
+        }
+    }
 }
 
 TEST(Text, CompareOrdinalIgnoreCase) {
