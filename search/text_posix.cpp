@@ -21,8 +21,10 @@ std::unique_ptr<const UnitTables> buildTables() {
     for (UChar32 unit = 0; unit <= 0xFFFF; ++unit) {
         const UChar32 mapped = u_toupper(unit);
         // One unit in, one unit out: mappings to a surrogate or beyond the
-        // BMP leave the unit as it is.
-        const bool keep = mapped > 0xFFFF || (mapped >= 0xD800 && mapped <= 0xDFFF);
+        // BMP leave the unit as it is. So do letters that are not the lower
+        // case of their upper case (dotless i, long s, final sigma, title
+        // case), which the Windows invariant table leaves alone too.
+        const bool keep = mapped > 0xFFFF || (mapped >= 0xD800 && mapped <= 0xDFFF) || u_tolower(mapped) != unit;
         tables->upper[static_cast<std::size_t>(unit)] = static_cast<char16_t>(keep ? unit : mapped);
         const auto type = static_cast<UCharCategory>(u_charType(unit));
         tables->space[static_cast<std::size_t>(unit)] =

@@ -90,6 +90,7 @@ TEST(Text, ToUpperInvariant) {
         {u"map*969 ?\\/:", u"MAP*969 ?\\/:"},
         {u"\u00E9t\u00E9 \u03B1\u03B2 \u0436", u"\u00C9T\u00C9 \u0391\u0392 \u0416"},
         {u"ABC 123", u"ABC 123"},
+        {u"\u00FF\u0101", u"\u0178\u0100"},
         {std::u16string{kHigh, u'x', kLow}, std::u16string{kHigh, u'X', kLow}},
         {std::u16string(u"a\0b", 3), std::u16string(u"A\0B", 3)},
     };
