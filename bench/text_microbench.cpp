@@ -65,23 +65,15 @@ void toUpperInvariantBench(benchmark::State& state) {
 }
 BENCHMARK(toUpperInvariantBench);
 
-void countHitsPlainBench(benchmark::State& state) {
-    const parvelo::SearchTerm term = parvelo::compileSearchTerm(u"MAP969");
+void countHitsBench(benchmark::State& state, const char16_t* typedTerm) {
+    const parvelo::SearchTerm term = parvelo::compileSearchTerm(typedTerm);
     const std::u16string& text = preparedText();
     for (auto _ : state) benchmark::DoNotOptimize(parvelo::countHits(term, text));
     state.counters["hits"] = static_cast<double>(parvelo::countHits(term, text));
     setThroughput(state, text.size());
 }
-BENCHMARK(countHitsPlainBench);
-
-void countHitsWildcardBench(benchmark::State& state) {
-    const parvelo::SearchTerm term = parvelo::compileSearchTerm(u"MAP*969");
-    const std::u16string& text = preparedText();
-    for (auto _ : state) benchmark::DoNotOptimize(parvelo::countHits(term, text));
-    state.counters["hits"] = static_cast<double>(parvelo::countHits(term, text));
-    setThroughput(state, text.size());
-}
-BENCHMARK(countHitsWildcardBench);
+BENCHMARK_CAPTURE(countHitsBench, plain, u"MAP969");
+BENCHMARK_CAPTURE(countHitsBench, wildcard, u"MAP*969");
 
 // What every page costs: normalise, upper-case, count a plain term.
 void pagePipelineBench(benchmark::State& state) {
