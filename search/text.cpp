@@ -38,8 +38,8 @@ std::uint16_t isLatinSpace(std::uint16_t c) {
 constexpr std::size_t kBlock = 16;
 
 // Whether units[-1] to units[kBlock - 1] are all below U+0100 and none is a
-// soft hyphen; in such a block a blank stays exactly when the unit before it
-// is no white space.
+// soft hyphen. In such a block white space becomes a blank that stays exactly
+// when the unit before it is no white space.
 bool isLatinBlock(const char16_t* units) {
     std::uint16_t other = 0;
     for (std::size_t j = 0; j <= kBlock; ++j) {
