@@ -43,12 +43,12 @@ TEST(ProcessEntry, NormalCloseEndsWithZero) {
     ASSERT_TRUE(CreateProcessW(programPath().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                nullptr, &startup, &process));
     WindowSearch search{process.dwProcessId, nullptr};
-    for (int attempt = 0; attempt < 600 && search.found == nullptr; ++attempt) {
+    for (int attempt = 0; attempt < 600 && !(search.found != nullptr && IsWindowVisible(search.found)); ++attempt) {
+        Sleep(50);
         EnumWindows(findProgramWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.found == nullptr) Sleep(50);
     }
-    ASSERT_NE(search.found, nullptr) << "Parvelo.exe shows its window";
-    EXPECT_TRUE(IsWindowVisible(search.found));
+    ASSERT_NE(search.found, nullptr) << "Parvelo.exe makes its window";
+    ASSERT_TRUE(IsWindowVisible(search.found)) << "and shows it";
     EXPECT_EQ(readControlText(search.found), L"Parvelo");
     EXPECT_NE(FindWindowExW(search.found, nullptr, L"SysListView32", nullptr), nullptr);
 
