@@ -25,7 +25,8 @@ public:
         }
         EXPECT_NE(createMainWindow(record), nullptr);
         if (shown) {
-            SetWindowPos(record.window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            // On screen whole and above other tests' windows, so that every pixel is painted.
+            SetWindowPos(record.window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE);
             ShowWindow(record.window, SW_SHOWNORMAL);
             UpdateWindow(record.window);
         }
@@ -41,6 +42,7 @@ public:
     WindowUnderTest& operator=(const WindowUnderTest&) = delete;
 
     MainWindow* operator->() { return &record; }
+    const MainWindow* operator->() const { return &record; }
 
     // Resizes the window so that its client area is width x height pixels;
     // the program's minimum track size is lifted for the call when asked.

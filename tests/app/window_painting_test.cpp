@@ -1,0 +1,326 @@
+// The painted parts of the main window and its owner-drawn buttons, read
+// back as pixels; writes a screenshot of the idle window into the build
+// folder (screenshots/idle-<dpi>dpi.bmp).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "tests/app/window_test_support.h"
+
+namespace parvelo {
+namespace {
+
+using testsupport::WindowUnderTest;
+
+// The client area's pixels as COLORREF values.
+class Capture {
+public:
+    explicit Capture(HWND window) {
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        GdiFlush();
+        RECT client{};
+        GetClientRect(window, &client);
+        width_ = client.right;
+        height_ = client.bottom;
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width_;
+        info.bmiHeader.biHeight = -height_;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HDC screen = GetDC(window);
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ previous = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width_, height_, screen, 0, 0, SRCCOPY);
+        GdiFlush();
+        const auto* words = static_cast<const std::uint32_t*>(bits);
+        pixels_.assign(words, words + static_cast<std::size_t>(width_) * height_);
+        SelectObject(memory, previous);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(window, screen);
+    }
+
+    COLORREF at(int x, int y) const {
+        const std::uint32_t p = pixels_[static_cast<std::size_t>(y) * width_ + x] & 0xFFFFFF;
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    bool contains(const RECT& area, COLORREF colour) const {
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x) {
+                if (at(x, y) == colour) return true;
+            }
+        }
+        return false;
+    }
+
+    void writeBmp(const std::filesystem::path& path) const {
+        BITMAPFILEHEADER file{};
+        BITMAPINFOHEADER info{};
+        info.biSize = sizeof info;
+        info.biWidth = width_;
+        info.biHeight = -height_;
+        info.biPlanes = 1;
+        info.biBitCount = 32;
+        // GDI leaves the alpha byte undefined; a viewer must see every pixel opaque.
+        std::vector<std::uint32_t> opaque(pixels_);
+        for (std::uint32_t& pixel : opaque) pixel |= 0xFF000000u;
+        const auto bytes = static_cast<DWORD>(opaque.size() * 4);
+        file.bfType = 0x4D42;
+        file.bfOffBits = sizeof file + sizeof info;
+        file.bfSize = file.bfOffBits + bytes;
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(&file), sizeof file);
+        out.write(reinterpret_cast<const char*>(&info), sizeof info);
+        out.write(reinterpret_cast<const char*>(opaque.data()), bytes);
+    }
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint32_t> pixels_;
+};
+
+std::string hex(COLORREF colour) {
+    char text[16];
+    wsprintfA(text, "0x%06X", static_cast<unsigned>(colour));
+    return text;
+}
+
+#define EXPECT_COLOUR(actual, expected) EXPECT_EQ(hex(actual), hex(expected))
+
+// The text drawn on its own, as the window draws it, for comparison.
+std::vector<COLORREF> renderText(const std::wstring& text, HFONT font, int width, int height, COLORREF ground,
+                                 COLORREF colour, UINT flags) {
+    HDC screen = GetDC(nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previousBitmap = SelectObject(memory, bitmap);
+    RECT rect{0, 0, width, height};
+    HBRUSH brush = CreateSolidBrush(ground);
+    FillRect(memory, &rect, brush);
+    DeleteObject(brush);
+    HGDIOBJ previousFont = SelectObject(memory, font);
+    SetBkMode(memory, TRANSPARENT);
+    SetTextColor(memory, colour);
+    DrawTextW(memory, text.c_str(), static_cast<int>(text.size()), &rect, flags);
+    GdiFlush();
+    std::vector<COLORREF> pixels;
+    const auto* words = static_cast<const std::uint32_t*>(bits);
+    for (int i = 0; i < width * height; ++i) {
+        const std::uint32_t p = words[i];
+        pixels.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+    }
+    SelectObject(memory, previousFont);
+    SelectObject(memory, previousBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+class WindowPainting : public ::testing::Test {
+protected:
+    int s(int v) const { return MulDiv(v, static_cast<int>(window_->dpi), 96); }
+    RECT box(int left, int top, int right, int bottom) const { return {s(left), s(top), s(right), s(bottom)}; }
+
+    // Whether the tile's value rectangle shows exactly `text`.
+    void expectTileValue(const Capture& capture, int tile, const std::wstring& text) {
+        const int r = window_->logicalWidth - 36;
+        const int a = tile * r / 3;
+        const int b = (tile + 1) * r / 3;
+        const RECT area = box(a + 39, 303, b + 2, 339);
+        const std::vector<COLORREF> expected =
+            renderText(text, window_->numberFont, area.right - area.left, area.bottom - area.top,
+                       tile == 0 ? kColorPanel : kColorTile, kColorText, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        int differing = 0;
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x) {
+                const COLORREF want = expected[static_cast<std::size_t>(y - area.top) * (area.right - area.left) +
+                                               (x - area.left)];
+                if (capture.at(x, y) != want) ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "tile " << tile;
+        EXPECT_TRUE(capture.contains(area, kColorText)) << "tile " << tile << " shows a value";
+    }
+
+    WindowUnderTest window_{true};
+};
+
+TEST_F(WindowPainting, IdleWindowPanelsTilesAndScreenshot) {
+    const Capture capture(window_->window);
+    std::error_code ignored;
+    wchar_t program[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    const std::filesystem::path folder = std::filesystem::path(program).parent_path().parent_path() / "screenshots";
+    std::filesystem::create_directories(folder, ignored);
+    capture.writeBmp(folder / ("idle-" + std::to_string(window_->dpi) + "dpi.bmp"));
+
+    const int w = window_->logicalWidth;
+    const int h = window_->logicalHeight;
+    ASSERT_GE(capture.width(), s(w) - 1);
+
+    EXPECT_COLOUR(capture.at(s(10), s(75)), kColorWindow);
+    EXPECT_COLOUR(capture.at(s(500), s(4)), kColorWindow);
+    // The input panel: white, a one-pixel border.
+    EXPECT_COLOUR(capture.at(s(30), s(200)), kColorPanel);
+    EXPECT_COLOUR(capture.at(s(w / 2), s(80)), kColorBorder);
+    EXPECT_COLOUR(capture.at(s(w / 2), s(80) + 1), kColorPanel);
+    EXPECT_COLOUR(capture.at(s(w / 2), s(80) - 1), kColorWindow);
+    EXPECT_COLOUR(capture.at(s(w / 2), s(264) - 1), kColorBorder);
+    EXPECT_COLOUR(capture.at(s(24), s(170)), kColorBorder);
+    // The result panel.
+    EXPECT_COLOUR(capture.at(s(30), s(h - 60)), kColorPanel);
+    EXPECT_COLOUR(capture.at(s(w / 2), s(356)), kColorBorder);
+    EXPECT_COLOUR(capture.at(s(w / 2), s(h - 42) - 1), kColorBorder);
+    EXPECT_COLOUR(capture.at(s(w - 10), s(h - 20)), kColorWindow);
+
+    // The tiles: white, tinted, tinted, 12 units apart, each showing "0".
+    const int r = w - 36;
+    const COLORREF fills[] = {kColorPanel, kColorTile, kColorTile};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const int a = i * r / 3;
+        const int b = (i + 1) * r / 3;
+        EXPECT_COLOUR(capture.at(s(a + 30), s(317)), fills[i]);
+        EXPECT_COLOUR(capture.at(s(a + 24), s(310)), kColorBorder);
+        EXPECT_COLOUR(capture.at(s(b + 12) - 1, s(310)), kColorBorder);
+        EXPECT_COLOUR(capture.at(s(b + 18), s(310)), kColorWindow);
+        EXPECT_TRUE(capture.contains(box(a + 39, 285, b + 2, 305), kColorMutedText)) << "caption";
+        expectTileValue(capture, i, L"0");
+    }
+
+    // Texts in their colours.
+    EXPECT_TRUE(capture.contains(box(84, 12, w - 25, 49), kColorText)) << "title";
+    EXPECT_TRUE(capture.contains(box(86, 49, w - 25, 69), kColorMutedText)) << "credit line";
+    EXPECT_TRUE(capture.contains(box(40, 92, 250, 114), kColorText)) << "Startordner";
+    EXPECT_TRUE(capture.contains(box(40, 150, 300, 172), kColorText)) << "Suchbegriff im PDF";
+    EXPECT_TRUE(capture.contains(box(40, 370, 220, 397), kColorText)) << "Trefferliste";
+    EXPECT_TRUE(capture.contains(box(26, h - 37, w - 26, h - 8), kColorMutedText)) << "status line";
+
+    // The header icon, scaled to s(49) at (s(24), s(19)).
+    EXPECT_NE(hex(capture.at(s(24) + s(49) / 2, s(19) + s(49) / 2)), hex(kColorWindow));
+    EXPECT_COLOUR(capture.at(s(24) + s(49) + 2, s(19) + s(49) / 2), kColorWindow);
+    EXPECT_COLOUR(capture.at(s(24) - 2, s(19) + s(49) / 2), kColorWindow);
+}
+
+TEST_F(WindowPainting, ButtonLooks) {
+    struct Case {
+        const char* name;
+        HWND MainWindow::*button;
+        void (*setUp)(MainWindow&);
+        COLORREF fill, border, caption;
+    };
+    const Case cases[] = {
+        {"browse", &MainWindow::browseButton, [](MainWindow&) {}, kColorTile, kColorBorder, kColorText},
+        {"start, primary", &MainWindow::startButton, [](MainWindow&) {}, kColorAccent, kColorAccent, kColorPanel},
+        {"open, disabled", &MainWindow::openButton, [](MainWindow&) {}, kColorWindow, kColorBorder,
+         kColorDisabledText},
+        {"start, pressed", &MainWindow::startButton,
+         [](MainWindow& w) { SendMessageW(w.startButton, BM_SETSTATE, TRUE, 0); }, kColorText, kColorText,
+         kColorPanel},
+        {"browse, pressed", &MainWindow::browseButton,
+         [](MainWindow& w) { SendMessageW(w.browseButton, BM_SETSTATE, TRUE, 0); }, kColorBorder, kColorBorder,
+         kColorText},
+        {"start, searching", &MainWindow::startButton,
+         [](MainWindow& w) {
+             w.searching = true;
+             SetWindowTextW(w.startButton, L"Suche abbrechen");
+         },
+         kColorTile, kColorBorder, kColorText},
+        {"start, disabled while stopping", &MainWindow::startButton,
+         [](MainWindow& w) {
+             w.searching = true;
+             EnableWindow(w.startButton, FALSE);
+         },
+         kColorWindow, kColorBorder, kColorDisabledText},
+        {"open, enabled", &MainWindow::openButton, [](MainWindow& w) { EnableWindow(w.openButton, TRUE); },
+         kColorTile, kColorBorder, kColorText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setUp(window_.record);
+        HWND button = window_.record.*c.button;
+        const Capture capture(window_->window);
+        const RECT place = window_.placeOf(button);
+        const int middle = (place.left + place.right) / 2;
+        EXPECT_COLOUR(capture.at(middle, place.top + s(3)), c.fill);
+        EXPECT_COLOUR(capture.at(middle, place.top), c.border);
+        EXPECT_COLOUR(capture.at(middle, place.bottom - 1), c.border);
+        EXPECT_COLOUR(capture.at(place.left, place.top), kColorPanel) << "white corner";
+        EXPECT_COLOUR(capture.at(place.right - 1, place.bottom - 1), kColorPanel) << "white corner";
+        EXPECT_TRUE(capture.contains(RECT{place.left + s(6), place.top + s(6), place.right - s(6),
+                                          place.bottom - s(6)},
+                                     c.caption))
+            << "caption colour";
+
+        SendMessageW(window_->startButton, BM_SETSTATE, FALSE, 0);
+        SendMessageW(window_->browseButton, BM_SETSTATE, FALSE, 0);
+        window_->searching = false;
+        SetWindowTextW(window_->startButton, L"Suche starten");
+        EnableWindow(window_->startButton, TRUE);
+        EnableWindow(window_->openButton, FALSE);
+    }
+}
+
+TEST_F(WindowPainting, FocusFrameLiesFourUnitsInside) {
+    auto frameRow = [&](const Capture& capture) {
+        const RECT place = window_.placeOf(window_->browseButton);
+        int marked = 0;
+        for (int x = place.left + s(4) + 1; x < place.right - s(4) - 1; ++x) {
+            if (capture.at(x, place.top + s(4)) != kColorTile) ++marked;
+        }
+        return marked;
+    };
+    SetFocus(window_->folderEdit);
+    EXPECT_EQ(frameRow(Capture(window_->window)), 0);
+    SetFocus(window_->browseButton);
+    EXPECT_GT(frameRow(Capture(window_->window)), 0);
+}
+
+TEST_F(WindowPainting, CountersAreRepaintedThroughTheLiveAreas) {
+    const int w = window_->logicalWidth;
+    const int h = window_->logicalHeight;
+    ValidateRect(window_->window, nullptr);
+    window_->invalidateLiveAreas();
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(window_->window, update, FALSE);
+    HRGN expected = CreateRectRgn(s(24), s(277), s(w - 24), s(345));
+    HRGN status = CreateRectRgn(s(24), s(h - 41), s(w - 24), s(h));
+    CombineRgn(expected, expected, status, RGN_OR);
+    EXPECT_TRUE(EqualRgn(update, expected));
+    DeleteObject(update);
+    DeleteObject(expected);
+    DeleteObject(status);
+
+    window_->shownStatus.counters.pdfFilesSearched = 1000;
+    window_->shownStatus.counters.filesFound = 7;
+    window_->shownStatus.counters.occurrencesFound = 18446744073709551615ull;
+    window_->invalidateLiveAreas();
+    UpdateWindow(window_->window);
+    const Capture capture(window_->window);
+    expectTileValue(capture, 0, L"1000");
+    expectTileValue(capture, 1, L"7");
+    expectTileValue(capture, 2, L"18446744073709551615");
+}
+
+}  // namespace
+}  // namespace parvelo
