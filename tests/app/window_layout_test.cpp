@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "app/main_window.h"
@@ -54,6 +55,13 @@ std::vector<HWND> controlsInTableOrder(MainWindow& record) {
 
 class WindowLayout : public ::testing::Test {};
 
+TEST_F(WindowLayout, RunsAtTheDpiItWasStartedFor) {
+    // Set by window_dpi_test.sh, which runs this program in a prefix of another DPI.
+    if (const char* expected = std::getenv("PARVELO_EXPECTED_DPI")) {
+        EXPECT_EQ(GetDpiForSystem(), static_cast<UINT>(std::atoi(expected)));
+    }
+}
+
 TEST_F(WindowLayout, WindowIsCreatedAtItsScaledSize) {
     WindowUnderTest window;
     const int systemDpi = static_cast<int>(GetDpiForSystem());
@@ -102,7 +110,7 @@ TEST_F(WindowLayout, ControlsFollowTheClientSizeAtEveryDpi) {
     };
     const Case cases[] = {
         {systemDpi, s(1000, systemDpi), s(700, systemDpi)},
-        {systemDpi, s(1234, systemDpi) + 1, s(901, systemDpi) + 1},
+        {systemDpi, s(900, systemDpi) + 1, s(640, systemDpi) + 1},  // fits a 1600 x 1200 screen at 144 dpi
         {96, 660, 600},
         {120, 1100, 900},
         {144, 1500, 1000},
@@ -227,7 +235,9 @@ TEST_F(WindowLayout, DpiChangeRemakesFontsMovesTheWindowAndLaysOut) {
     WindowUnderTest window;
     const UINT newDpi = window->dpi == 144 ? 120 : 144;
     const HFONT oldFont = window->uiFont;
-    RECT suggested{40, 30, 40 + s(1000, newDpi), 30 + s(700, newDpi)};
+    // Not below the minimum track size, which follows the window's real DPI.
+    const int height = std::max(s(700, newDpi), MulDiv(620, static_cast<int>(GetDpiForWindow(window->window)), 96));
+    RECT suggested{40, 30, 40 + s(1000, newDpi), 30 + height};
     EXPECT_EQ(SendMessageW(window->window, WM_DPICHANGED, MAKEWPARAM(newDpi, newDpi),
                            reinterpret_cast<LPARAM>(&suggested)),
               0);

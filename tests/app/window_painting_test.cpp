@@ -306,6 +306,12 @@ TEST_F(WindowPainting, CountersAreRepaintedThroughTheLiveAreas) {
     HRGN expected = CreateRectRgn(s(24), s(277), s(w - 24), s(345));
     HRGN status = CreateRectRgn(s(24), s(h - 41), s(w - 24), s(h));
     CombineRgn(expected, expected, status, RGN_OR);
+    // The update region never reaches beyond the client area, which s(H) may pass by a rounding.
+    RECT client{};
+    GetClientRect(window_->window, &client);
+    HRGN clientRegion = CreateRectRgnIndirect(&client);
+    CombineRgn(expected, expected, clientRegion, RGN_AND);
+    DeleteObject(clientRegion);
     EXPECT_TRUE(EqualRgn(update, expected));
     DeleteObject(update);
     DeleteObject(expected);
