@@ -17,7 +17,51 @@ namespace {
 
 using testsupport::WindowUnderTest;
 
-// The client area's pixels as COLORREF values.
+// A 32-bit top-down bitmap selected into a memory context.
+class PixelBuffer {
+public:
+    PixelBuffer(int width, int height) : width_(width), height_(height) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        context_ = CreateCompatibleDC(nullptr);
+        bitmap_ = CreateDIBSection(context_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+        previous_ = SelectObject(context_, bitmap_);
+    }
+    ~PixelBuffer() {
+        SelectObject(context_, previous_);
+        DeleteObject(bitmap_);
+        DeleteDC(context_);
+    }
+    PixelBuffer(const PixelBuffer&) = delete;
+    PixelBuffer& operator=(const PixelBuffer&) = delete;
+
+    HDC context() const { return context_; }
+
+    // Row by row, as COLORREF values.
+    std::vector<COLORREF> colours() const {
+        GdiFlush();
+        std::vector<COLORREF> pixels;
+        const auto* words = static_cast<const std::uint32_t*>(bits_);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(width_) * height_; ++i) {
+            pixels.push_back(RGB((words[i] >> 16) & 0xFF, (words[i] >> 8) & 0xFF, words[i] & 0xFF));
+        }
+        return pixels;
+    }
+
+private:
+    int width_;
+    int height_;
+    void* bits_ = nullptr;
+    HDC context_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+};
+
+// The client area's pixels, once everything has been painted.
 class Capture {
 public:
     explicit Capture(HWND window) {
@@ -27,33 +71,15 @@ public:
         GetClientRect(window, &client);
         width_ = client.right;
         height_ = client.bottom;
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width_;
-        info.bmiHeader.biHeight = -height_;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HDC screen = GetDC(window);
-        HDC memory = CreateCompatibleDC(screen);
-        HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ previous = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, width_, height_, screen, 0, 0, SRCCOPY);
-        GdiFlush();
-        const auto* words = static_cast<const std::uint32_t*>(bits);
-        pixels_.assign(words, words + static_cast<std::size_t>(width_) * height_);
-        SelectObject(memory, previous);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
-        ReleaseDC(window, screen);
+        PixelBuffer buffer(width_, height_);
+        HDC source = GetDC(window);
+        BitBlt(buffer.context(), 0, 0, width_, height_, source, 0, 0, SRCCOPY);
+        ReleaseDC(window, source);
+        pixels_ = buffer.colours();
     }
 
-    COLORREF at(int x, int y) const {
-        const std::uint32_t p = pixels_[static_cast<std::size_t>(y) * width_ + x] & 0xFFFFFF;
-        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    }
+    COLORREF at(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
     int width() const { return width_; }
-    int height() const { return height_; }
 
     bool contains(const RECT& area, COLORREF colour) const {
         for (int y = area.top; y < area.bottom; ++y) {
@@ -65,30 +91,31 @@ public:
     }
 
     void writeBmp(const std::filesystem::path& path) const {
-        BITMAPFILEHEADER file{};
+        std::vector<std::uint32_t> words;
+        for (COLORREF c : pixels_) {
+            words.push_back(0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+        }
         BITMAPINFOHEADER info{};
         info.biSize = sizeof info;
         info.biWidth = width_;
         info.biHeight = -height_;
         info.biPlanes = 1;
         info.biBitCount = 32;
-        // GDI leaves the alpha byte undefined; a viewer must see every pixel opaque.
-        std::vector<std::uint32_t> opaque(pixels_);
-        for (std::uint32_t& pixel : opaque) pixel |= 0xFF000000u;
-        const auto bytes = static_cast<DWORD>(opaque.size() * 4);
+        const auto bytes = static_cast<DWORD>(words.size() * 4);
+        BITMAPFILEHEADER file{};
         file.bfType = 0x4D42;
         file.bfOffBits = sizeof file + sizeof info;
         file.bfSize = file.bfOffBits + bytes;
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(&file), sizeof file);
         out.write(reinterpret_cast<const char*>(&info), sizeof info);
-        out.write(reinterpret_cast<const char*>(opaque.data()), bytes);
+        out.write(reinterpret_cast<const char*>(words.data()), bytes);
     }
 
 private:
     int width_ = 0;
     int height_ = 0;
-    std::vector<std::uint32_t> pixels_;
+    std::vector<COLORREF> pixels_;
 };
 
 std::string hex(COLORREF colour) {
@@ -102,38 +129,18 @@ std::string hex(COLORREF colour) {
 // The text drawn on its own, as the window draws it, for comparison.
 std::vector<COLORREF> renderText(const std::wstring& text, HFONT font, int width, int height, COLORREF ground,
                                  COLORREF colour, UINT flags) {
-    HDC screen = GetDC(nullptr);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previousBitmap = SelectObject(memory, bitmap);
+    PixelBuffer buffer(width, height);
+    HDC context = buffer.context();
     RECT rect{0, 0, width, height};
     HBRUSH brush = CreateSolidBrush(ground);
-    FillRect(memory, &rect, brush);
+    FillRect(context, &rect, brush);
     DeleteObject(brush);
-    HGDIOBJ previousFont = SelectObject(memory, font);
-    SetBkMode(memory, TRANSPARENT);
-    SetTextColor(memory, colour);
-    DrawTextW(memory, text.c_str(), static_cast<int>(text.size()), &rect, flags);
-    GdiFlush();
-    std::vector<COLORREF> pixels;
-    const auto* words = static_cast<const std::uint32_t*>(bits);
-    for (int i = 0; i < width * height; ++i) {
-        const std::uint32_t p = words[i];
-        pixels.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
-    }
-    SelectObject(memory, previousFont);
-    SelectObject(memory, previousBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return pixels;
+    HGDIOBJ previousFont = SelectObject(context, font);
+    SetBkMode(context, TRANSPARENT);
+    SetTextColor(context, colour);
+    DrawTextW(context, text.c_str(), static_cast<int>(text.size()), &rect, flags);
+    SelectObject(context, previousFont);
+    return buffer.colours();
 }
 
 class WindowPainting : public ::testing::Test {
