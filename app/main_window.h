@@ -52,7 +52,9 @@ public:
 
     // Controls, layout, DPI and fonts.
     LRESULT onCreate();
+    // Remakes the five fonts for the current dpi and hands uiFont to the controls.
     void createFonts();
+    // Places the controls and columns for the client size and dpi; repaints all.
     void layoutControls();
     void onFilterClicked();
     void onDpiChanged(WPARAM wParam, LPARAM lParam);
@@ -62,6 +64,8 @@ public:
     void paint();
     void drawButton(const DRAWITEMSTRUCT& item);
     LRESULT onControlColor(HDC context) const;
+    // Repaints the counter tiles and the status line (after shownStatus or
+    // statusText changed); nothing else of the window.
     void invalidateLiveAreas();
     int scale(int logical) const { return MulDiv(logical, static_cast<int>(dpi), 96); }
 
