@@ -2,7 +2,7 @@
 //   pdf_bench FOLDER [TERM] [ROUNDS]
 // (a) loads every document, page and text page and reads every character
 // through the same block reader; (b) runs searchPdfFile with TERM.
-// Rounds alternate (a) and (b); the best round of each counts.
+// Each file is read by both in turn; the best round of each counts.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -93,19 +93,28 @@ int main(int argc, char** argv) {
     double bestSearch = 1e300;
     for (int round = 0; round < rounds; ++round) {
         raw = {};
-        Clock::time_point start = Clock::now();
-        for (const std::u16string& path : paths) readRaw(path, raw);
-        bestRaw = std::min(bestRaw, seconds(Clock::now() - start));
-
         hits = 0;
         unreadable = 0;
-        start = Clock::now();
-        for (const std::u16string& path : paths) {
-            const FileSearchResult result = searchPdfFile(path, term, std::stop_token{});
-            hits += result.hits;
-            unreadable += result.unreadable ? 1 : 0;
+        Clock::duration rawTime{};
+        Clock::duration searchTime{};
+        // File by file, in alternating order, so that a change in the machine's
+        // load meets both sides alike.
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            for (int side = 0; side < 2; ++side) {
+                const Clock::time_point start = Clock::now();
+                if ((side + i) % 2 == 0) {
+                    readRaw(paths[i], raw);
+                    rawTime += Clock::now() - start;
+                } else {
+                    const FileSearchResult result = searchPdfFile(paths[i], term, std::stop_token{});
+                    searchTime += Clock::now() - start;
+                    hits += result.hits;
+                    unreadable += result.unreadable ? 1 : 0;
+                }
+            }
         }
-        bestSearch = std::min(bestSearch, seconds(Clock::now() - start));
+        bestRaw = std::min(bestRaw, seconds(rawTime));
+        bestSearch = std::min(bestSearch, seconds(searchTime));
     }
 
     const double pages = static_cast<double>(raw.pages);
