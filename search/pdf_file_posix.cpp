@@ -12,13 +12,19 @@ namespace {
 // Descriptors travel in the pointer-sized handle.
 int descriptor(FileHandle file) { return static_cast<int>(reinterpret_cast<std::intptr_t>(file)); }
 
-// UTF-16 to the UTF-8 the file system takes. A lone surrogate names no file
-// that exists there, so it fails the conversion.
-std::optional<std::string> toUtf8(const std::u16string& text) {
+// UTF-16 to the bytes the file system takes: UTF-8, except that U+DC80 to
+// U+DCFF stand for the single bytes 0x80 to 0xFF of a name that was not
+// valid UTF-8 when the folder was listed. Any other lone surrogate names no
+// file, so it fails the conversion.
+std::optional<std::string> toFileSystemBytes(const std::u16string& text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
+        if (c >= 0xDC80 && c <= 0xDCFF) {
+            out += static_cast<char>(c - 0xDC00);
+            continue;
+        }
         if (c >= 0xD800 && c <= 0xDFFF) {
             if (c > 0xDBFF || i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) {
                 return std::nullopt;
@@ -48,7 +54,7 @@ std::optional<std::string> toUtf8(const std::u16string& text) {
 }  // namespace
 
 std::optional<FileHandle> openFileForReading(const std::u16string& path) {
-    const std::optional<std::string> name = toUtf8(path);
+    const std::optional<std::string> name = toFileSystemBytes(path);
     if (!name) return std::nullopt;
     // Non-blocking so that a FIFO swapped in for the file cannot hang the open;
     // reads of regular files ignore the flag.

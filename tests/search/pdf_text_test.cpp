@@ -299,6 +299,18 @@ TEST_F(PdfTextTest, ReadsOddFileNames) {
     }
 }
 
+#ifndef _WIN32
+TEST_F(PdfTextTest, ReadsNamesThatAreNotUtf8) {
+    // The folder walk hands such a name over with its odd bytes as U+DC80..U+DCFF.
+    writeBytes(dir_.path() / "caf\xE9 \xFF.pdf", makePdf({{"Vertrag"}}));
+    const std::u16string path = dir_.u16() + u"/caf\xDCE9 \xDCFF.pdf";
+    const FileSearchResult result = searchPdfFile(path, termOf(u"Vertrag"), {});
+    EXPECT_FALSE(result.unreadable);
+    EXPECT_EQ(result.hits, 1u);
+    EXPECT_TRUE(searchPdfFile(dir_.u16() + u"/caf\xDBFF.pdf", termOf(u"Vertrag"), {}).unreadable);
+}
+#endif
+
 TEST_F(PdfTextTest, SizeRuleAcceptsUpToFourGibibytesLessOne) {
     struct Case {
         const char* name;
