@@ -42,8 +42,8 @@ int readFileBlock(void* param, unsigned long position, unsigned char* buffer, un
 void appendUnicodeValue(std::u16string& text, std::uint32_t value);
 
 // Tests only: when set, called for each page with characters right before its
-// text is built, so a test can make that step throw. Not thread-safe; set it
-// while no search runs. nullptr removes it.
+// text is built, so a test can make that step throw. Set it while no search
+// runs; nullptr removes it.
 void setPageTextHookForTesting(void (*hook)());
 
 }  // namespace parvelo
