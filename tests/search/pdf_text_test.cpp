@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <optional>
 #include <stop_token>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,6 +71,13 @@ void countPage() {
 }
 
 void failPage() { throw std::bad_alloc(); }
+
+#ifndef _WIN32
+// The library's entry points, interposed to count the calls (the native
+// build links PDFium as a shared library).
+int libraryInits = 0;
+int libraryDestroys = 0;
+#endif
 
 class PdfTextTest : public ::testing::Test {
 protected:
@@ -408,11 +418,24 @@ TEST(PdfLibraryScopeTest, TwoSearchesInARowEachHaveTheLibrary) {
     TempDir dir;
     const fs::path path = dir.path() / "a.pdf";
     writeBytes(path, makePdf({{"Vertrag"}}));
-    for (int search = 0; search < 2; ++search) {
-        const PdfLibraryScope library;
-        const FileSearchResult result = searchPdfFile(path.u16string(), termOf(u"Vertrag"), {});
-        EXPECT_FALSE(result.unreadable);
-        EXPECT_EQ(result.hits, 1u);
+#ifndef _WIN32
+    libraryInits = 0;
+    libraryDestroys = 0;
+#endif
+    for (int search = 1; search <= 2; ++search) {
+        {
+            const PdfLibraryScope library;
+            const FileSearchResult result = searchPdfFile(path.u16string(), termOf(u"Vertrag"), {});
+            EXPECT_FALSE(result.unreadable);
+            EXPECT_EQ(result.hits, 1u);
+#ifndef _WIN32
+            EXPECT_EQ(libraryInits, search);
+            EXPECT_EQ(libraryDestroys, search - 1);
+#endif
+        }
+#ifndef _WIN32
+        EXPECT_EQ(libraryDestroys, search);
+#endif
     }
 }
 
@@ -474,3 +497,15 @@ TEST_F(PdfTextTest, FileThatCannotBeOpenedIsUnreadable) {
 
 }  // namespace
 }  // namespace parvelo
+
+#ifndef _WIN32
+extern "C" void FPDF_InitLibrary() {
+    ++parvelo::libraryInits;
+    reinterpret_cast<void (*)()>(dlsym(RTLD_NEXT, "FPDF_InitLibrary"))();
+}
+
+extern "C" void FPDF_DestroyLibrary() {
+    ++parvelo::libraryDestroys;
+    reinterpret_cast<void (*)()>(dlsym(RTLD_NEXT, "FPDF_DestroyLibrary"))();
+}
+#endif
