@@ -4,6 +4,7 @@
 #include <atomic>
 #include <iostream>
 #include <chrono>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -180,7 +181,7 @@ TEST(SearchRoutine, CountsEachOutcomeOfAFileAndFillsTheHit) {
     const SearchHit& top = outcome.hits[0];
     EXPECT_EQ(top.fileName, u"two.pdf");
     EXPECT_EQ(top.folder, folder);
-    EXPECT_EQ(top.path, folder + u"two.pdf");
+    EXPECT_EQ(top.path, std::u16string(folder).append(u"two.pdf"));
     EXPECT_EQ(top.hits, 2u);
     EXPECT_EQ(top.hitsText, u"2");
     const SearchHit& inner = outcome.hits[1];
@@ -238,15 +239,50 @@ TEST(SearchRoutine, WalksDepthFirstWithSubfoldersInReverseListingOrder) {
     EXPECT_EQ(outcome.hitNames(), expected);
 }
 
+#ifdef _WIN32
+// Under Wine a Linux symbolic link shows as a reparse point; the Linux ln
+// makes one, since Wine's CreateSymbolicLinkW does nothing.
+bool makeLinkUnderWine(const fs::path& target, const fs::path& link) {
+    using UnixFileName = char*(CDECL*)(LPCWSTR);
+    const auto unixFileName = reinterpret_cast<UnixFileName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (unixFileName == nullptr) return false;
+    std::wstring command = L"/bin/ln -s";
+    for (const fs::path& path : {target, link}) {
+        char* unixName = unixFileName(path.c_str());
+        if (unixName == nullptr) return false;
+        command.append(L" \"").append(unixName, unixName + std::strlen(unixName)).append(L"\"");
+        HeapFree(GetProcessHeap(), 0, unixName);
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(L"/bin/ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        return false;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // The handle of a Linux process does not wait for it; the link shows up.
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        if (GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+        Sleep(10);
+    }
+    return false;
+}
+#endif
+
 // A symbolic link; false where this platform or Wine cannot make one.
 bool makeLink(const fs::path& target, const fs::path& link) {
-    std::error_code error;
-    if (fs::is_directory(target)) {
-        fs::create_directory_symlink(target, link, error);
-    } else {
-        fs::create_symlink(target, link, error);
-    }
-    return !error;
+#ifdef _WIN32
+    if (runningUnderWine()) return makeLinkUnderWine(target, link);
+    const DWORD flags = (fs::is_directory(target) ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) |
+                        SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+    return CreateSymbolicLinkW(link.c_str(), target.c_str(), flags) &&
+           GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
+    return symlink(target.c_str(), link.c_str()) == 0;
+#endif
 }
 
 TEST(SearchRoutine, LinksToFoldersAreNeverEnteredAndBrokenLinksCount) {
@@ -262,15 +298,19 @@ TEST(SearchRoutine, LinksToFoldersAreNeverEnteredAndBrokenLinksCount) {
         !makeLink(outside.path() / "target.pdf", start / "y.pdf")) {
         GTEST_SKIP() << "this platform cannot make symbolic links here";
     }
-    writePdf(outside.path() / "gone");
-    ASSERT_TRUE(makeLink(outside.path() / "gone", start / "gone.pdf"));
-    ASSERT_TRUE(makeLink(outside.path() / "gone", start / "gone.txt"));
-    fs::remove(outside.path() / "gone");
+    // Wine leaves dangling links out of its listings, so they count only natively.
+    const std::uint64_t brokenLinks = runningUnderWine() ? 0 : 2;
+    if (brokenLinks > 0) {
+        writePdf(outside.path() / "gone");
+        ASSERT_TRUE(makeLink(outside.path() / "gone", start / "gone.pdf"));
+        ASSERT_TRUE(makeLink(outside.path() / "gone", start / "gone.txt"));
+        fs::remove(outside.path() / "gone");
+    }
 
     for (const bool includeSubfolders : {true, false}) {
         SCOPED_TRACE(includeSubfolders);
         const Outcome outcome = searchToEnd(makeRequest(start.u16string(), includeSubfolders));
-        expectCounters(outcome, SearchCounters{1, 1, 1, 0, 0, 2, true, false});
+        expectCounters(outcome, SearchCounters{1, 1, 1, 0, 0, brokenLinks, true, false});
         ASSERT_EQ(outcome.hits.size(), 1u);
         EXPECT_EQ(outcome.hits[0].fileName, u"y.pdf");
         EXPECT_EQ(outcome.hits[0].path, joinPath(start.u16string(), u"y.pdf"));
@@ -393,10 +433,13 @@ TEST(SearchRoutine, StopBeforeTheStartEndsCancelledAtOnce) {
     EXPECT_TRUE(progress.pendingHits.empty());
 }
 
-// Creates count empty files quickly.
+// Creates count empty files in folders of at most 100, since Wine slows
+// down on creating files in a large folder.
 void makeEmptyFiles(const fs::path& folder, int count) {
     for (int i = 0; i < count; ++i) {
-        const fs::path path = folder / ("n" + std::to_string(i) + ".txt");
+        const fs::path group = folder / std::string("g").append(std::to_string(i / 100));
+        if (i % 100 == 0) fs::create_directory(group);
+        const fs::path path = group / std::string("n").append(std::to_string(i)).append(".txt");
 #ifdef _WIN32
         const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
         ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -411,7 +454,7 @@ void makeEmptyFiles(const fs::path& folder, int count) {
 
 TEST(SearchRoutine, PublicationsKeepComingWhileOnlyNonPdfFilesPass) {
     TempDir dir;
-    makeEmptyFiles(dir.path(), 100000);
+    makeEmptyFiles(dir.path(), runningUnderWine() ? 30000 : 100000);
 
     SearchProgress progress;
     resetProgress(progress);
@@ -443,7 +486,7 @@ TEST(SearchRoutine, PublicationsKeepComingWhileOnlyNonPdfFilesPass) {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     std::cout << "walk of " << walkMilliseconds << " ms gave " << unchangedPublications
               << " publications with unchanged counters\n";
-    if (walkMilliseconds < 500) GTEST_SKIP() << "the walk was too quick to show timed publications";
+    if (walkMilliseconds < 350) GTEST_SKIP() << "the walk was too quick to show timed publications";
     EXPECT_GE(unchangedPublications, 2);
 }
 
@@ -487,7 +530,11 @@ void removeDeepChain(const fs::path& parent) {
 }
 
 TEST(SearchRoutine, DeepTreesNeverExhaustTheStack) {
-    for (const int depth : {1800, 3000}) {
+    // Wine resolves every component of a long path on each call, so its walk
+    // grows with the square of the depth: it gets a shallower tree, and the
+    // case beyond the path limit runs natively only.
+    const std::vector<int> depths = runningUnderWine() ? std::vector<int>{400} : std::vector<int>{1800, 3000};
+    for (const int depth : depths) {
         SCOPED_TRACE(depth);
         TempDir dir;
         const int made = makeDeepChain(dir.path(), depth);
@@ -500,7 +547,7 @@ TEST(SearchRoutine, DeepTreesNeverExhaustTheStack) {
         // Within the platform's path limit the bottom is reached; beyond it the
         // first folder too long to list is one access error and the walk ends.
         EXPECT_EQ(outcome.status.counters.pdfFilesSearched + outcome.status.counters.accessErrors, 1u);
-        if (depth == 1800) {
+        if (depth < 2000) {
             EXPECT_EQ(outcome.status.counters.filesFound, 1u);
         }
     }
