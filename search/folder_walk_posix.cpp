@@ -21,20 +21,22 @@ std::u16string decodeName(const char* bytes) {
     while (i < length) {
         const unsigned char lead = p[i];
         std::size_t extra = 0;
-        char32_t value = 0;
+        char32_t value = lead;
         char32_t minimum = 0;
-        if (lead < 0x80) {
-            text.push_back(lead);
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            extra = 1, value = lead & 0x1F, minimum = 0x80;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            extra = 1;
+            value = lead & 0x1F;
+            minimum = 0x80;
         } else if (lead >= 0xE0 && lead <= 0xEF) {
-            extra = 2, value = lead & 0x0F, minimum = 0x800;
+            extra = 2;
+            value = lead & 0x0F;
+            minimum = 0x800;
         } else if (lead >= 0xF0 && lead <= 0xF4) {
-            extra = 3, value = lead & 0x07, minimum = 0x10000;
+            extra = 3;
+            value = lead & 0x07;
+            minimum = 0x10000;
         }
-        bool valid = extra != 0;
+        bool valid = lead < 0x80 || extra != 0;
         for (std::size_t k = 1; valid && k <= extra; ++k) {
             if (i + k >= length || (p[i + k] & 0xC0) != 0x80) {
                 valid = false;
@@ -46,15 +48,14 @@ std::u16string decodeName(const char* bytes) {
         if (!valid) {
             text.push_back(static_cast<char16_t>(0xDC00 + lead));
             ++i;
-            continue;
-        }
-        if (value >= 0x10000) {
+        } else if (value >= 0x10000) {
             text.push_back(static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10)));
             text.push_back(static_cast<char16_t>(0xDC00 + (value & 0x3FF)));
+            i += extra + 1;
         } else {
             text.push_back(static_cast<char16_t>(value));
+            i += extra + 1;
         }
-        i += extra + 1;
     }
     return text;
 }

@@ -190,6 +190,26 @@ TEST(SearchRoutine, CountsEachOutcomeOfAFileAndFillsTheHit) {
     EXPECT_EQ(inner.hitsText, u"3");
 }
 
+TEST(SearchRoutine, NamesInAnyScriptOrNoEncodingAreSearched) {
+    TempDir dir;
+    writePdf(dir.path() / fs::path(u"Über\u00A0d\u00E9j\u00E0 \U0001F600.pdf"));
+    fs::create_directory(dir.path() / fs::path(u"\u65E5\u672C"));
+    writePdf(dir.path() / fs::path(u"\u65E5\u672C") / fs::path(u"\u6587\u66F8.PDF"));
+    std::vector<std::u16string> expected{u"Über\u00A0d\u00E9j\u00E0 \U0001F600.pdf", u"\u6587\u66F8.PDF"};
+#ifndef _WIN32
+    // Bytes that are no UTF-8 come back as U+DC80..U+DCFF and still open.
+    writePdf(dir.path() / "bad\xFF\xC3.pdf");
+    expected.push_back(std::u16string(u"bad") + char16_t(0xDCFF) + char16_t(0xDCC3) + u".pdf");
+#endif
+    const Outcome outcome = searchToEnd(makeRequest(dir.u16()));
+    EXPECT_EQ(outcome.status.counters.accessErrors, 0u);
+    EXPECT_EQ(outcome.status.counters.unreadablePdfFiles, 0u);
+    auto found = outcome.hitNames();
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+}
+
 TEST(SearchRoutine, SubfoldersOffListsOnlyTheStartFolder) {
     TempDir dir;
     writePdf(dir.path() / "top.pdf");
