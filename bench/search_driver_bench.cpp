@@ -39,30 +39,12 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 std::string utf8(const std::u16string& text) {
-    std::string bytes;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t value = text[i];
-        if (value >= 0xD800 && value <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            value = 0x10000 + ((value - 0xD800) << 10) + (text[++i] - 0xDC00);
-        }
-        if (value < 0x80) {
-            bytes.push_back(static_cast<char>(value));
-        } else if (value < 0x800) {
-            bytes.push_back(static_cast<char>(0xC0 | (value >> 6)));
-            bytes.push_back(static_cast<char>(0x80 | (value & 0x3F)));
-        } else if (value < 0x10000) {
-            bytes.push_back(static_cast<char>(0xE0 | (value >> 12)));
-            bytes.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
-            bytes.push_back(static_cast<char>(0x80 | (value & 0x3F)));
-        } else {
-            bytes.push_back(static_cast<char>(0xF0 | (value >> 18)));
-            bytes.push_back(static_cast<char>(0x80 | ((value >> 12) & 0x3F)));
-            bytes.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
-            bytes.push_back(static_cast<char>(0x80 | (value & 0x3F)));
-        }
+    try {
+        const std::u8string bytes = fs::path(text).u8string();
+        return std::string(bytes.begin(), bytes.end());
+    } catch (const std::exception&) {
+        return "(a name that is not valid UTF-16)";
     }
-    return bytes;
 }
 
 double peakResidentMegabytes() {

@@ -16,8 +16,9 @@ namespace {
 
 constexpr std::int64_t kPublishIntervalNanoseconds = 100'000'000;
 
-// The worker's own state of one search; everything that the walk may throw
-// away on an unexpected error lives in walkTree, not here.
+// What the walk reaches of runSearch's state. All of it outlives an
+// unexpected error; the library, the term and the folder stack live in
+// walkTree and unwind with it.
 struct Walk {
     const SearchRequest& request;
     const std::stop_token& stop;
