@@ -49,9 +49,8 @@ EntryOutcome handleEntry(Walk& walk, const SearchTerm& term, const std::u16strin
         return EntryOutcome::handled;
     }
     if (!hasPdfExtension(entry.name) || *kind != EntryKind::regularFile) return EntryOutcome::handled;
-    if (!walk.request.filePattern.empty() && !matchFilePattern(walk.request.filePattern, toUpperInvariant(entry.name))) {
-        return EntryOutcome::handled;
-    }
+    const std::u16string& pattern = walk.request.filePattern;
+    if (!pattern.empty() && !matchFilePattern(pattern, toUpperInvariant(entry.name))) return EntryOutcome::handled;
 
     const FileSearchResult result = searchPdfFile(entry.path, term, walk.stop);
     if (walk.stop.stop_requested()) return EntryOutcome::stopped;

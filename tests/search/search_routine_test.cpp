@@ -441,6 +441,46 @@ TEST_F(PageHookTest, StopOrMemoryExhaustionDuringAFileKeepsWhatWasDone) {
     expectCounters(again, SearchCounters{2, 2, 4, 0, 0, 0, true, false});
 }
 
+// First page: longer than the publication interval. Second page: waits until
+// the test has seen the publication that must follow the first file.
+std::atomic<bool> slowFileSeen{false};
+
+void slowFirstPageThenWait() {
+    const int call = ++pageCalls;
+    if (call == 1) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    for (int i = 0; call == 2 && !slowFileSeen && i < 2000; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+TEST_F(PageHookTest, AFileLongerThanTheIntervalIsPublishedRightAfterIt) {
+    TempDir dir;
+    writePdf(dir.path() / "slow.pdf");
+    fs::create_directory(dir.path() / "sub");
+    writePdf(dir.path() / "sub" / "next.pdf");
+    pageCalls = 0;
+    slowFileSeen = false;
+    setPageTextHookForTesting(slowFirstPageThenWait);
+
+    SearchProgress progress;
+    resetProgress(progress);
+    std::jthread worker(searchThreadMain, SearchClosure{progress, makeRequest(dir.u16())});
+    bool seen = false;
+    for (int i = 0; i < 2000 && !seen; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::lock_guard lock(progress.mutex);
+        seen = progress.status.counters.pdfFilesSearched == 1 && !progress.status.counters.finished;
+        if (seen) {
+            EXPECT_EQ(progress.pendingHits.size(), 1u);
+        }
+    }
+    slowFileSeen = true;
+    EXPECT_TRUE(seen) << "no publication between the slow file and the next";
+    const Outcome outcome = pollToEnd(progress);
+    worker.join();
+    expectCounters(outcome, SearchCounters{2, 2, 2, 0, 0, 0, true, false});
+}
+
 TEST(SearchRoutine, StopBeforeTheStartEndsCancelledAtOnce) {
     TempDir dir;
     writePdf(dir.path() / "a.pdf");
@@ -474,7 +514,7 @@ void makeEmptyFiles(const fs::path& folder, int count) {
 
 TEST(SearchRoutine, PublicationsKeepComingWhileOnlyNonPdfFilesPass) {
     TempDir dir;
-    makeEmptyFiles(dir.path(), runningUnderWine() ? 30000 : 100000);
+    makeEmptyFiles(dir.path(), runningUnderWine() ? 40000 : 100000);
 
     SearchProgress progress;
     resetProgress(progress);
