@@ -260,70 +260,104 @@ TEST(SearchRoutine, WalksDepthFirstWithSubfoldersInReverseListingOrder) {
 }
 
 #ifdef _WIN32
-// Under Wine a Linux symbolic link shows as a reparse point; the Linux ln
-// makes one, since Wine's CreateSymbolicLinkW does nothing.
-bool makeLinkUnderWine(const fs::path& target, const fs::path& link) {
+// Runs a Linux program from under Wine with paths as its last arguments,
+// then waits until done() holds: the handle of a Linux process does not wait.
+bool runLinuxProgram(std::wstring command, const std::vector<fs::path>& paths, const std::function<bool()>& done) {
     using UnixFileName = char*(CDECL*)(LPCWSTR);
     const auto unixFileName = reinterpret_cast<UnixFileName>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
     if (unixFileName == nullptr) return false;
-    std::wstring command = L"/bin/ln -s";
-    for (const fs::path& path : {target, link}) {
+    for (const fs::path& path : paths) {
         char* unixName = unixFileName(path.c_str());
         if (unixName == nullptr) return false;
         command.append(L" \"").append(unixName, unixName + std::strlen(unixName)).append(L"\"");
         HeapFree(GetProcessHeap(), 0, unixName);
     }
+    const std::wstring program = command.substr(0, command.find(L' '));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(L"/bin/ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+    if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process)) {
         return false;
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    // The handle of a Linux process does not wait for it; the link shows up.
     for (int attempt = 0; attempt < 500; ++attempt) {
-        if (GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+        if (done()) return true;
         Sleep(10);
     }
     return false;
 }
+
+bool isListed(const fs::path& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 #endif
 
-// A symbolic link; false where this platform or Wine cannot make one.
-bool makeLink(const fs::path& target, const fs::path& link) {
+// Symbolic links made for one test and removed before their targets go.
+// Under Wine they are Linux links, which Wine shows as reparse points (its
+// CreateSymbolicLinkW does nothing) and cannot remove itself.
+class Links {
+public:
+    Links() = default;
+    Links(const Links&) = delete;
+    Links& operator=(const Links&) = delete;
+    ~Links() {
+        for (const fs::path& link : links_) {
 #ifdef _WIN32
-    if (runningUnderWine()) return makeLinkUnderWine(target, link);
-    const DWORD flags = (fs::is_directory(target) ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) |
-                        SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
-    return CreateSymbolicLinkW(link.c_str(), target.c_str(), flags) &&
-           GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES;
-#else
-    return symlink(target.c_str(), link.c_str()) == 0;
+            if (runningUnderWine()) {
+                runLinuxProgram(L"/bin/rm -f", {link}, [&link] { return !isListed(link); });
+                continue;
+            }
 #endif
-}
+            std::error_code ignored;
+            fs::remove(link, ignored);
+        }
+    }
+
+    // False where this platform cannot make one here.
+    bool make(const fs::path& target, const fs::path& link) {
+#ifdef _WIN32
+        bool made = false;
+        if (runningUnderWine()) {
+            made = runLinuxProgram(L"/bin/ln -s", {target, link}, [&link] { return isListed(link); });
+        } else {
+            const DWORD flags = (fs::is_directory(target) ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) |
+                                SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+            made = CreateSymbolicLinkW(link.c_str(), target.c_str(), flags) && isListed(link);
+        }
+#else
+        const bool made = symlink(target.c_str(), link.c_str()) == 0;
+#endif
+        if (made) links_.push_back(link);
+        return made;
+    }
+
+private:
+    std::vector<fs::path> links_;
+};
 
 TEST(SearchRoutine, LinksToFoldersAreNeverEnteredAndBrokenLinksCount) {
-    TempDir dir;
     TempDir outside;
+    TempDir dir;
+    Links links;
     fs::create_directory(outside.path() / "folder");
     writePdf(outside.path() / "folder" / "hidden.pdf");
     writePdf(outside.path() / "target.pdf");
     const fs::path start = dir.path() / "start";
     fs::create_directory(start);
-    if (!makeLink(outside.path() / "folder", start / "linked") ||
-        !makeLink(outside.path() / "folder", start / "linked.pdf") ||
-        !makeLink(outside.path() / "target.pdf", start / "y.pdf")) {
+    if (!links.make(outside.path() / "folder", start / "linked") ||
+        !links.make(outside.path() / "folder", start / "linked.pdf") ||
+        !links.make(outside.path() / "target.pdf", start / "y.pdf")) {
         GTEST_SKIP() << "this platform cannot make symbolic links here";
     }
     // Wine leaves dangling links out of its listings, so they count only natively.
     const std::uint64_t brokenLinks = runningUnderWine() ? 0 : 2;
     if (brokenLinks > 0) {
         writePdf(outside.path() / "gone");
-        ASSERT_TRUE(makeLink(outside.path() / "gone", start / "gone.pdf"));
-        ASSERT_TRUE(makeLink(outside.path() / "gone", start / "gone.txt"));
+        ASSERT_TRUE(links.make(outside.path() / "gone", start / "gone.pdf"));
+        ASSERT_TRUE(links.make(outside.path() / "gone", start / "gone.txt"));
         fs::remove(outside.path() / "gone");
     }
 
