@@ -82,7 +82,8 @@ bool isExistingDirectory(const std::wstring& path) {
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
     DWORD attributes = data.dwFileAttributes;
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-        FileHandle target(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        FileHandle target(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         if (!target.valid()) return false;
         BY_HANDLE_FILE_INFORMATION info{};

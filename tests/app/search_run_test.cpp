@@ -64,7 +64,9 @@ protected:
     void start(const std::wstring& term = L"rechnung") {
         SetWindowTextW(window->folderEdit, dir.path().c_str());
         SetWindowTextW(window->termEdit, term.c_str());
+        testsupport::BoxCloser unexpected;  // a refusal would otherwise wait for a user
         testsupport::click(window->startButton);
+        ASSERT_FALSE(unexpected.box().seen);
         ASSERT_TRUE(window->searching);
     }
 

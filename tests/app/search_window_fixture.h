@@ -178,44 +178,75 @@ inline int runProgram(const std::wstring& application, std::wstring commandLine)
     return static_cast<int>(code);
 }
 
-// A symbolic link at `link` to `target` (which need not exist). Under Wine,
-// whose CreateSymbolicLinkW makes no link, the host's ln does it.
-inline bool makeSymbolicLink(const std::filesystem::path& link, const std::filesystem::path& target,
-                             bool directory) {
-    if (runningUnderWine()) {
-        // Wine's own export gives the host path of a Windows path.
-        using UnixName = char*(CDECL*)(const wchar_t*);
-        auto toUnix = reinterpret_cast<UnixName>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-        auto unixPath = [toUnix](const std::filesystem::path& path) {
-            std::filesystem::path absolute = std::filesystem::absolute(path);
-            // The target may not exist; its folder does.
-            char* folder = toUnix ? toUnix(absolute.parent_path().c_str()) : nullptr;
-            if (folder == nullptr) return std::wstring();
-            std::string text = folder;
-            HeapFree(GetProcessHeap(), 0, folder);
-            text += "/";
-            text += absolute.filename().string();
-            return std::wstring(text.begin(), text.end());
-        };
-        std::wstring command = L"/bin/ln -s \"" + unixPath(target) + L"\" \"" + unixPath(link) + L"\"";
-        // Wine gives no usable handle for a host process, and hides a link
-        // whose target is missing: the link is made to an existing target,
-        // awaited, and a missing target removed again afterwards.
-        const bool targetExisted = std::filesystem::exists(target);
-        if (!targetExisted) std::filesystem::create_directory(target);
-        runProgram(L"Z:\\bin\\ln", command);
-        bool made = false;
-        for (int round = 0; round < 500 && !made; ++round) {
-            made = GetFileAttributesW(link.wstring().c_str()) != INVALID_FILE_ATTRIBUTES;
-            if (!made) Sleep(10);
-        }
-        if (!targetExisted) std::filesystem::remove(target);
-        return made;
-    }
-    DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE | (directory ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
-    return CreateSymbolicLinkW(link.wstring().c_str(), target.wstring().c_str(), flags) != 0;
+// Wine's own export: the host path of a Windows path whose folder exists.
+inline std::wstring hostPath(const std::filesystem::path& path) {
+    using UnixName = char*(CDECL*)(const wchar_t*);
+    auto toUnix = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    const std::filesystem::path absolute = std::filesystem::absolute(path);
+    char* folder = toUnix ? toUnix(absolute.parent_path().c_str()) : nullptr;
+    if (folder == nullptr) return {};
+    std::string text = folder;
+    HeapFree(GetProcessHeap(), 0, folder);
+    text += "/" + absolute.filename().string();
+    return std::wstring(text.begin(), text.end());
 }
+
+// Waits (bounded) until the link's target answers for it, or no longer does.
+inline bool awaitLinkAnswers(const std::filesystem::path& link, bool answers) {
+    for (int round = 0; round < 500; ++round) {
+        if ((GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES) == answers) return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+// A symbolic link to a folder (which need not exist) for the life of the
+// object. Under Wine, whose CreateSymbolicLinkW makes no link, the host's ln
+// and rm do the work; Wine gives no usable handle for a host process and
+// hides a link whose target is missing, so each step is awaited while the
+// target exists, and a missing target is made only for that moment.
+class SymbolicLink {
+public:
+    SymbolicLink(std::filesystem::path link, std::filesystem::path target)
+        : link_(std::move(link)), target_(std::move(target)) {
+        if (!runningUnderWine()) {
+            made_ = CreateSymbolicLinkW(link_.c_str(), target_.c_str(),
+                                        SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+            return;
+        }
+        withTarget([&] {
+            runProgram(L"Z:\\bin\\ln", L"/bin/ln -s \"" + hostPath(target_) + L"\" \"" + hostPath(link_) + L"\"");
+            made_ = awaitLinkAnswers(link_, true);
+        });
+    }
+    ~SymbolicLink() {
+        if (!made_) return;
+        if (!runningUnderWine()) {
+            RemoveDirectoryW(link_.c_str());
+            return;
+        }
+        withTarget([&] {
+            runProgram(L"Z:\\bin\\rm", L"/bin/rm -f \"" + hostPath(link_) + L"\"");
+            awaitLinkAnswers(link_, false);
+        });
+    }
+    SymbolicLink(const SymbolicLink&) = delete;
+    SymbolicLink& operator=(const SymbolicLink&) = delete;
+    bool made() const { return made_; }
+
+private:
+    template <class Step>
+    void withTarget(Step step) {
+        const bool existed = std::filesystem::exists(target_);
+        if (!existed) std::filesystem::create_directory(target_);
+        step();
+        if (!existed) std::filesystem::remove(target_);
+    }
+    std::filesystem::path link_;
+    std::filesystem::path target_;
+    bool made_ = false;
+};
 
 // Left-clicks a push button or check box as the user would, through BM_CLICK.
 inline void click(HWND control) { SendMessageW(control, BM_CLICK, 0, 0); }
