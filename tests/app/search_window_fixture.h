@@ -120,15 +120,24 @@ private:
         }
         return TRUE;
     }
+    static BOOL CALLBACK cancelBox(HWND candidate, LPARAM) {
+        wchar_t className[16] = {};
+        GetClassNameW(candidate, className, 16);
+        if (IsWindowVisible(candidate) && std::wstring(className) == L"#32770") {
+            PostMessageW(candidate, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            PostMessageW(candidate, WM_CLOSE, 0, 0);
+        }
+        return TRUE;
+    }
     static void CALLBACK onTimer(HWND, UINT, UINT_PTR, DWORD) {
         BoxCloser* self = active_;
         if (self == nullptr) return;
         if (self->seen_.seen) {
-            // The action did not close it: cancel, so that no test hangs in a modal loop.
+            // The action did not close it: cancel it and every box it may have
+            // opened in turn, so that no test hangs in a modal loop.
             if (IsWindow(self->box_) && ++self->ticksAfterAct_ > 100) {
                 self->seen_.stayedOpen = true;
-                PostMessageW(self->box_, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-                PostMessageW(self->box_, WM_CLOSE, 0, 0);
+                EnumThreadWindows(GetCurrentThreadId(), &BoxCloser::cancelBox, 0);
             }
             return;
         }
