@@ -16,7 +16,6 @@
 namespace parvelo {
 namespace {
 
-using testsupport::BoxCloser;
 using testsupport::WindowUnderTest;
 
 std::string_view resourceBytes(LPCWSTR type, int id, HMODULE module = GetModuleHandleW(nullptr)) {
@@ -46,6 +45,7 @@ std::vector<std::string> splitCrLf(std::string_view text) {
 
 // What the dialog showed when it was found, before the closing action.
 struct SeenDialog {
+    bool found = false;
     std::wstring caption;
     std::wstring text;
     std::wstring buttonText;
@@ -57,25 +57,85 @@ struct SeenDialog {
     LONG_PTR buttonStyle = 0;
 };
 
-BoxCloser::Action observeThen(SeenDialog& seen, std::function<void(HWND dialog)> close) {
-    return [&seen, close](HWND dialog) {
-        seen.caption = readControlText(dialog);
-        seen.edit = GetDlgItem(dialog, IDC_LICENCE_TEXT);
-        seen.text = readControlText(seen.edit);
-        seen.buttonText = readControlText(GetDlgItem(dialog, IDOK));
-        seen.focus = GetFocus();
-        seen.active = GetActiveWindow() == dialog;
-        seen.dialogStyle = GetWindowLongPtrW(dialog, GWL_STYLE);
-        seen.editStyle = GetWindowLongPtrW(seen.edit, GWL_STYLE);
-        seen.buttonStyle = GetWindowLongPtrW(GetDlgItem(dialog, IDOK), GWL_STYLE);
-        // Typing changes nothing: the edit is read-only.
-        SendMessageW(seen.edit, WM_CHAR, L'x', 0);
-        if (readControlText(seen.edit) != seen.text) seen.text = L"changed by typing";
+// Drives the next dialog that this thread shows: a thread timer, dispatched
+// by the dialog's own modal loop, records what the dialog shows and closes it
+// the given way. A dialog still open ten seconds later is ended by force and
+// reported, so that a way that does not close it fails instead of hanging.
+class DialogDriver {
+public:
+    using Close = std::function<void(HWND dialog)>;
+    explicit DialogDriver(Close close) : close_(std::move(close)) {
+        active_ = this;
+        timer_ = SetTimer(nullptr, 0, 30, &DialogDriver::onTimer);
+    }
+    ~DialogDriver() {
+        KillTimer(nullptr, timer_);
+        active_ = nullptr;
+    }
+    DialogDriver(const DialogDriver&) = delete;
+    DialogDriver& operator=(const DialogDriver&) = delete;
+
+    const SeenDialog& seen() const { return seen_; }
+    bool forced() const { return forced_; }
+
+    static Close pressButton(int id) {
+        return [id](HWND dialog) { PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); };
+    }
+
+private:
+    static BOOL CALLBACK findDialog(HWND candidate, LPARAM found) {
+        wchar_t className[16] = {};
+        GetClassNameW(candidate, className, 16);
+        if (IsWindowVisible(candidate) && std::wstring(className) == L"#32770") {
+            *reinterpret_cast<HWND*>(found) = candidate;
+            return FALSE;
+        }
+        return TRUE;
+    }
+
+    static void CALLBACK onTimer(HWND, UINT, UINT_PTR, DWORD) {
+        DialogDriver* self = active_;
+        if (self == nullptr) return;
+        HWND dialog = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), &DialogDriver::findDialog, reinterpret_cast<LPARAM>(&dialog));
+        if (dialog == nullptr) return;
+        if (self->seen_.found) {
+            if (GetTickCount() - self->closedAt_ > 10000 && !self->forced_) {
+                self->forced_ = true;
+                EndDialog(dialog, 0);
+            }
+            return;
+        }
+        self->observe(dialog);
         // Another test program may hold the activation; a click needs an active dialog.
         SetActiveWindow(dialog);
-        close(dialog);
-    };
-}
+        self->closedAt_ = GetTickCount();
+        self->close_(dialog);
+    }
+
+    void observe(HWND dialog) {
+        seen_.found = true;
+        seen_.caption = readControlText(dialog);
+        seen_.edit = GetDlgItem(dialog, IDC_LICENCE_TEXT);
+        seen_.text = readControlText(seen_.edit);
+        seen_.buttonText = readControlText(GetDlgItem(dialog, IDOK));
+        seen_.focus = GetFocus();
+        seen_.active = GetActiveWindow() == dialog;
+        seen_.dialogStyle = GetWindowLongPtrW(dialog, GWL_STYLE);
+        seen_.editStyle = GetWindowLongPtrW(seen_.edit, GWL_STYLE);
+        seen_.buttonStyle = GetWindowLongPtrW(GetDlgItem(dialog, IDOK), GWL_STYLE);
+        // Typing changes nothing: the edit is read-only.
+        SendMessageW(seen_.edit, WM_CHAR, L'x', 0);
+        if (readControlText(seen_.edit) != seen_.text) seen_.text = L"changed by typing";
+    }
+
+    Close close_;
+    SeenDialog seen_;
+    bool forced_ = false;
+    DWORD closedAt_ = 0;
+    UINT_PTR timer_ = 0;
+    static inline DialogDriver* active_ = nullptr;
+};
 
 class LicenceDialog : public ::testing::Test {};
 
@@ -95,12 +155,13 @@ TEST_F(LicenceDialog, OpensWithTheWholeTextAndClosesEveryWay) {
     ASSERT_GT(expected.size(), 100000u);
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        SeenDialog seen;
-        BoxCloser closer(observeThen(seen, way.close));
+        DialogDriver driver(way.close);
         const INT_PTR result = DialogBoxParamW(window->instance, MAKEINTRESOURCEW(IDD_LICENCES), window->window,
                                                licenceDialogProc, reinterpret_cast<LPARAM>(window->instance));
         EXPECT_EQ(result, 0);
-        ASSERT_TRUE(closer.box().seen);
+        EXPECT_FALSE(driver.forced()) << "the dialog did not close";
+        const SeenDialog& seen = driver.seen();
+        ASSERT_TRUE(seen.found);
         EXPECT_EQ(seen.caption, L"Drittanbieter-Lizenzen");
         EXPECT_EQ(seen.text.size(), expected.size());
         EXPECT_TRUE(seen.text == expected) << "the whole text, unchanged";
@@ -119,31 +180,30 @@ TEST_F(LicenceDialog, OpensWithTheWholeTextAndClosesEveryWay) {
 TEST_F(LicenceDialog, SystemCommandsF10ToF1FOpenIt) {
     WindowUnderTest window;
     for (WPARAM command : {WPARAM{0x1F10}, WPARAM{0x1F13}, WPARAM{0x1F1F}}) {
-        SeenDialog seen;
-        BoxCloser closer(observeThen(seen, BoxCloser::pressButton(IDCANCEL)));
+        DialogDriver driver(DialogDriver::pressButton(IDCANCEL));
         EXPECT_EQ(SendMessageW(window->window, WM_SYSCOMMAND, command, 0), 0);
-        EXPECT_TRUE(closer.box().seen) << command;
-        EXPECT_EQ(seen.caption, L"Drittanbieter-Lizenzen");
+        EXPECT_TRUE(driver.seen().found) << command;
+        EXPECT_FALSE(driver.forced());
+        EXPECT_EQ(driver.seen().caption, L"Drittanbieter-Lizenzen");
         EXPECT_TRUE(IsWindowEnabled(window->window)) << "enabled again after the dialog";
     }
     // 0x1F20 is another command: default processing, no dialog.
-    BoxCloser closer;
+    DialogDriver driver(DialogDriver::pressButton(IDOK));
     EXPECT_EQ(SendMessageW(window->window, WM_SYSCOMMAND, 0x1F20, 0), 0);
     testsupport::pumpFor(window.record, 100);
-    EXPECT_FALSE(closer.box().seen);
+    EXPECT_FALSE(driver.seen().found);
 }
 
 TEST_F(LicenceDialog, WithoutTheTextResourceTheEditStaysEmpty) {
     WindowUnderTest window;
-    SeenDialog seen;
-    BoxCloser closer(observeThen(seen, BoxCloser::pressButton(IDOK)));
+    DialogDriver driver(DialogDriver::pressButton(IDOK));
     // The template from the program, the text looked up in a module without it.
     const INT_PTR result =
         DialogBoxParamW(window->instance, MAKEINTRESOURCEW(IDD_LICENCES), window->window, licenceDialogProc,
                         reinterpret_cast<LPARAM>(GetModuleHandleW(L"kernel32.dll")));
     EXPECT_EQ(result, 0);
-    EXPECT_TRUE(closer.box().seen);
-    EXPECT_EQ(seen.text, L"");
+    EXPECT_TRUE(driver.seen().found);
+    EXPECT_EQ(driver.seen().text, L"");
 }
 
 TEST(Resources, LicenceTextHasItsStructure) {
