@@ -165,7 +165,9 @@ TEST_F(LicenceDialog, OpensWithTheWholeTextAndClosesEveryWay) {
         EXPECT_EQ(seen.caption, L"Drittanbieter-Lizenzen");
         EXPECT_EQ(seen.text.size(), expected.size());
         EXPECT_TRUE(seen.text == expected) << "the whole text, unchanged";
-        if (seen.active) EXPECT_EQ(seen.focus, seen.edit) << "the first control has the focus";
+        if (seen.active) {
+            EXPECT_EQ(seen.focus, seen.edit) << "the first control has the focus";
+        }
         EXPECT_EQ(seen.buttonText, L"Schließen");
         // The dialog manager turns the edit's WS_BORDER into a client edge.
         const LONG_PTR editStyles =
@@ -212,8 +214,12 @@ TEST(Resources, LicenceTextHasItsStructure) {
     EXPECT_NE(bytes.substr(0, 3), "\xEF\xBB\xBF") << "no byte-order mark";
     EXPECT_EQ(bytes.find('\0'), std::string_view::npos);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n') ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare LF at " << i;
-        if (bytes[i] == '\r') ASSERT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "bare CR at " << i;
+        if (bytes[i] == '\n') {
+            ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare LF at " << i;
+        }
+        if (bytes[i] == '\r') {
+            ASSERT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "bare CR at " << i;
+        }
     }
     EXPECT_GT(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
                                   nullptr, 0),
@@ -413,7 +419,9 @@ TEST(Resources, EveryEntryIsLanguage1033AndTheManifestAndVersionSayWhatTheyMust)
         wchar_t* value = nullptr;
         const std::wstring path = std::wstring(L"\\StringFileInfo\\040704b0\\") + entry.key;
         ASSERT_TRUE(query(copy.data(), path.c_str(), reinterpret_cast<void**>(&value), &length)) << path.c_str();
-        if (entry.value != nullptr) EXPECT_STREQ(value, entry.value);
+        if (entry.value != nullptr) {
+            EXPECT_STREQ(value, entry.value);
+        }
     }
     WORD* translation = nullptr;
     ASSERT_TRUE(query(copy.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));

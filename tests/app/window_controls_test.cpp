@@ -64,7 +64,9 @@ TEST_F(WindowControls, NineControlsInCreationOrderWithTheirAttributes) {
         EXPECT_EQ(GetParent(e.control), window->window);
         EXPECT_EQ(className(e.control), e.className);
         EXPECT_EQ(styleOf(e.control) & e.styles, e.styles);
-        if (e.className == std::wstring(L"Button")) EXPECT_EQ(styleOf(e.control) & BS_TYPEMASK, e.styles & BS_TYPEMASK);
+        if (e.className == std::wstring(L"Button")) {
+            EXPECT_EQ(styleOf(e.control) & BS_TYPEMASK, e.styles & BS_TYPEMASK);
+        }
         EXPECT_EQ(extendedStyleOf(e.control) & WS_EX_CLIENTEDGE, e.extendedStyles);
         EXPECT_EQ(readControlText(e.control), e.text);
     }

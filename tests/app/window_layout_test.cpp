@@ -87,7 +87,8 @@ TEST_F(WindowLayout, WindowIsCreatedAtItsScaledSize) {
     wchar_t className[32] = {};
     GetClassNameW(window->window, className, 32);
     EXPECT_STREQ(className, L"ParveloWindow");
-    WNDCLASSEXW windowClass{sizeof windowClass};
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
     ASSERT_TRUE(GetClassInfoExW(GetModuleHandleW(nullptr), L"ParveloWindow", &windowClass));
     EXPECT_EQ(windowClass.style, 0u);
     EXPECT_EQ(windowClass.hbrBackground, nullptr);

@@ -19,7 +19,8 @@ class WindowUnderTest {
 public:
     explicit WindowUnderTest(bool shown = false) : record(GetModuleHandleW(nullptr)) {
         prepareUiThread();
-        WNDCLASSEXW existing{sizeof existing};
+        WNDCLASSEXW existing{};
+        existing.cbSize = sizeof existing;
         if (!GetClassInfoExW(GetModuleHandleW(nullptr), kWindowClassName, &existing)) {
             EXPECT_TRUE(registerMainWindowClass(GetModuleHandleW(nullptr)));
         }
