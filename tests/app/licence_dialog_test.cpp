@@ -83,21 +83,10 @@ public:
     }
 
 private:
-    static BOOL CALLBACK findDialog(HWND candidate, LPARAM found) {
-        wchar_t className[16] = {};
-        GetClassNameW(candidate, className, 16);
-        if (IsWindowVisible(candidate) && std::wstring(className) == L"#32770") {
-            *reinterpret_cast<HWND*>(found) = candidate;
-            return FALSE;
-        }
-        return TRUE;
-    }
-
     static void CALLBACK onTimer(HWND, UINT, UINT_PTR, DWORD) {
         DialogDriver* self = active_;
         if (self == nullptr) return;
-        HWND dialog = nullptr;
-        EnumThreadWindows(GetCurrentThreadId(), &DialogDriver::findDialog, reinterpret_cast<LPARAM>(&dialog));
+        const HWND dialog = testsupport::findThreadDialog();
         if (dialog == nullptr) return;
         if (self->seen_.found) {
             if (GetTickCount() - self->closedAt_ > 10000 && !self->forced_) {
@@ -389,7 +378,7 @@ TEST(Resources, EveryEntryIsLanguage1033AndTheManifestAndVersionSayWhatTheyMust)
     HMODULE versionDll = LoadLibraryW(L"version.dll");
     ASSERT_NE(versionDll, nullptr);
     using Query = BOOL(WINAPI*)(LPCVOID, LPCWSTR, LPVOID*, PUINT);
-    auto query = reinterpret_cast<Query>(GetProcAddress(versionDll, "VerQueryValueW"));
+    auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(GetProcAddress(versionDll, "VerQueryValueW")));
     ASSERT_NE(query, nullptr);
     const std::string_view block = resourceBytes(RT_VERSION, 1);
     std::string copy(block);

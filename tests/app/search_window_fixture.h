@@ -77,6 +77,27 @@ inline void pumpFor(MainWindow& record, int milliseconds) {
     pumpUntil(record, [] { return false; }, milliseconds);
 }
 
+// A shown window of the dialog class ("#32770"): message boxes and dialogs.
+inline bool isVisibleDialog(HWND candidate) {
+    wchar_t className[16] = {};
+    GetClassNameW(candidate, className, 16);
+    return IsWindowVisible(candidate) && std::wstring(className) == L"#32770";
+}
+
+// The first shown dialog-class window of this thread, or null.
+inline HWND findThreadDialog() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND candidate, LPARAM result) -> BOOL {
+            if (!isVisibleDialog(candidate)) return TRUE;
+            *reinterpret_cast<HWND*>(result) = candidate;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 // What the closer saw of a modal box.
 struct SeenBox {
     bool seen = false;
@@ -111,19 +132,8 @@ public:
     }
 
 private:
-    static BOOL CALLBACK findBox(HWND candidate, LPARAM found) {
-        wchar_t className[16] = {};
-        GetClassNameW(candidate, className, 16);
-        if (IsWindowVisible(candidate) && std::wstring(className) == L"#32770") {
-            *reinterpret_cast<HWND*>(found) = candidate;
-            return FALSE;
-        }
-        return TRUE;
-    }
     static BOOL CALLBACK cancelBox(HWND candidate, LPARAM) {
-        wchar_t className[16] = {};
-        GetClassNameW(candidate, className, 16);
-        if (IsWindowVisible(candidate) && std::wstring(className) == L"#32770") {
+        if (isVisibleDialog(candidate)) {
             PostMessageW(candidate, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
             PostMessageW(candidate, WM_CLOSE, 0, 0);
         }
@@ -141,8 +151,7 @@ private:
             }
             return;
         }
-        HWND box = nullptr;
-        EnumThreadWindows(GetCurrentThreadId(), &BoxCloser::findBox, reinterpret_cast<LPARAM>(&box));
+        const HWND box = findThreadDialog();
         if (box == nullptr) return;
         self->seen_.seen = true;
         self->seen_.caption = readControlText(box);
