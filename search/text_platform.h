@@ -3,7 +3,7 @@
 // ignoring case. Windows asks the system; other builds use Unicode tables.
 #pragma once
 
-#include <string>
+#include <compare>
 
 namespace parvelo {
 
@@ -11,9 +11,10 @@ namespace parvelo {
 // space character; a failing classification counts as no space.
 bool isPlatformSpace(char16_t unit);
 
-// Ordinal comparison ignoring case, up to the first U+0000 of each side:
-// 1 when a sorts first, 2 when both are equal, 3 when b sorts first, 0 on
-// failure. Pure; any thread.
-int compareOrdinalIgnoreCase(const std::u16string& a, const std::u16string& b);
+// Ordinal comparison ignoring case of two zero-terminated texts: both
+// upper-cased unit by unit with the platform's table, then compared as
+// unsigned 16-bit units, a prefix first. unordered when the platform cannot
+// compare them. Pure; any thread.
+std::partial_ordering compareOrdinalIgnoreCase(const char16_t* a, const char16_t* b);
 
 }  // namespace parvelo

@@ -11,6 +11,8 @@
 namespace parvelo {
 namespace {
 
+constexpr UChar32 kFinalSigma = 0x03C2;
+
 struct UnitTables {
     std::array<char16_t, 0x10000> upper;
     std::array<bool, 0x10000> space;
@@ -22,9 +24,11 @@ std::unique_ptr<const UnitTables> buildTables() {
         const UChar32 mapped = u_toupper(unit);
         // One unit in, one unit out: mappings to a surrogate or beyond the
         // BMP leave the unit as it is. So do letters that are not the lower
-        // case of their upper case (dotless i, long s, final sigma, title
-        // case), which the Windows invariant table leaves alone too.
-        const bool keep = mapped > 0xFFFF || (mapped >= 0xD800 && mapped <= 0xDFFF) || u_tolower(mapped) != unit;
+        // case of their upper case (micro sign, dotless i, long s, title case,
+        // Greek symbol forms): Windows' default casing table leaves out such
+        // one-way mappings, all but final sigma, which it maps to capital sigma.
+        const bool oneWay = u_tolower(mapped) != unit && unit != kFinalSigma;
+        const bool keep = mapped > 0xFFFF || (mapped >= 0xD800 && mapped <= 0xDFFF) || oneWay;
         tables->upper[static_cast<std::size_t>(unit)] = static_cast<char16_t>(keep ? unit : mapped);
         const auto type = static_cast<UCharCategory>(u_charType(unit));
         tables->space[static_cast<std::size_t>(unit)] =
@@ -52,15 +56,12 @@ std::u16string toUpperInvariant(const std::u16string& text) {
     return upper;
 }
 
-int compareOrdinalIgnoreCase(const std::u16string& a, const std::u16string& b) {
+std::partial_ordering compareOrdinalIgnoreCase(const char16_t* a, const char16_t* b) {
     const auto& table = unitTables().upper;
-    const char16_t* left = a.c_str();
-    const char16_t* right = b.c_str();
-    for (;; ++left, ++right) {
-        const char16_t x = table[*left];
-        const char16_t y = table[*right];
-        if (x != y) return x < y ? 1 : 3;
-        if (x == u'\0') return 2;
+    for (;; ++a, ++b) {
+        const char16_t x = table[*a];
+        const char16_t y = table[*b];
+        if (x != y || x == u'\0') return x <=> y;
     }
 }
 

@@ -35,8 +35,17 @@ std::u16string toUpperInvariant(const std::u16string& text) {
     return upper;
 }
 
-int compareOrdinalIgnoreCase(const std::u16string& a, const std::u16string& b) {
-    return CompareStringOrdinal(wide(a.c_str()), -1, wide(b.c_str()), -1, TRUE);
+std::partial_ordering compareOrdinalIgnoreCase(const char16_t* a, const char16_t* b) {
+    switch (CompareStringOrdinal(wide(a), -1, wide(b), -1, TRUE)) {
+    case CSTR_LESS_THAN:
+        return std::partial_ordering::less;
+    case CSTR_EQUAL:
+        return std::partial_ordering::equivalent;
+    case CSTR_GREATER_THAN:
+        return std::partial_ordering::greater;
+    default:
+        return std::partial_ordering::unordered;
+    }
 }
 
 }  // namespace parvelo

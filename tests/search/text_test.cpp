@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "search/text_platform.h"
+#include "tests/support/wine.h"
 
 namespace parvelo {
 namespace {
@@ -100,6 +101,61 @@ TEST(Text, ToUpperInvariant) {
     }
 }
 
+// The units whose Unicode upper case does not lower-case back to them. Without
+// LCMAP_LINGUISTIC_CASING, Windows upper-cases by its default (file-system)
+// casing table, which leaves out such one-way mappings but for final sigma;
+// the ordinal comparison upper-cases by the same table.
+TEST(Text, OneWayCaseMappings) {
+    const struct {
+        char16_t unit;
+        char16_t unicodeUpper;
+        bool mapped;
+    } cases[] = {
+        {0x00B5, 0x039C, false},  // micro sign
+        {0x0131, 0x0049, false},  // dotless i
+        {0x017F, 0x0053, false},  // long s
+        {0x01C5, 0x01C4, false},  // title case Dž
+        {0x01C8, 0x01C7, false},  // title case Lj
+        {0x01CB, 0x01CA, false},  // title case Nj
+        {0x01F2, 0x01F1, false},  // title case Dz
+        {0x0345, 0x0399, false},  // combining ypogegrammeni
+        {0x03C2, 0x03A3, true},   // final sigma
+        {0x03D0, 0x0392, false},  // beta symbol
+        {0x03D1, 0x0398, false},  // theta symbol
+        {0x03D5, 0x03A6, false},  // phi symbol
+        {0x03D6, 0x03A0, false},  // pi symbol
+        {0x03F0, 0x039A, false},  // kappa symbol
+        {0x03F1, 0x03A1, false},  // rho symbol
+        {0x03F5, 0x0395, false},  // lunate epsilon symbol
+        {0x1C80, 0x0412, false},  // Cyrillic rounded ve
+        {0x1C81, 0x0414, false},  // Cyrillic long-legged de
+        {0x1C82, 0x041E, false},  // Cyrillic narrow o
+        {0x1C83, 0x0421, false},  // Cyrillic wide es
+        {0x1C84, 0x0422, false},  // Cyrillic tall te
+        {0x1C85, 0x0422, false},  // Cyrillic three-legged te
+        {0x1C86, 0x042A, false},  // Cyrillic tall hard sign
+        {0x1C87, 0x0462, false},  // Cyrillic tall yat
+        {0x1C88, 0xA64A, false},  // Cyrillic unblended uk
+        {0x1E9B, 0x1E60, false},  // long s with dot above
+        {0x1FBE, 0x0399, false},  // Greek prosgegrammeni
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.unit));
+        // Wine's tables leave out every one-way mapping, final sigma too.
+        if (c.mapped && testsupport::runningUnderWine()) continue;
+        const std::u16string unit(1, c.unit);
+        const std::u16string upper(1, c.unicodeUpper);
+        EXPECT_EQ(toUpperInvariant(u"x" + unit + u"y"), u"X" + (c.mapped ? upper : unit) + u"Y");
+        EXPECT_EQ(compareOrdinalIgnoreCase(unit.c_str(), upper.c_str()) == 0, c.mapped);
+    }
+}
+
+TEST(Text, FinalSigmaMatchesItsCapital) {
+    if (testsupport::runningUnderWine()) GTEST_SKIP() << "Wine leaves final sigma alone";
+    EXPECT_EQ(toUpperInvariant(u"\u03BB\u03CC\u03B3\u03BF\u03C2"), u"\u039B\u038C\u0393\u039F\u03A3");
+    EXPECT_EQ(toUpperInvariant(u"\u03C3\u03C2"), u"\u03A3\u03A3");
+}
+
 TEST(Text, LongPageText) {
     std::u16string text;
     std::u16string expected;
@@ -142,27 +198,31 @@ TEST(Text, NormalizeAgreesWithTheRulesOnRandomText) {
 }
 
 TEST(Text, CompareOrdinalIgnoreCase) {
+    constexpr auto less = std::partial_ordering::less;
+    constexpr auto equal = std::partial_ordering::equivalent;
+    constexpr auto greater = std::partial_ordering::greater;
     const struct {
         std::u16string a;
         std::u16string b;
-        int result;
+        std::partial_ordering result;
     } cases[] = {
-        {u"", u"", 2},
-        {u"a", u"A", 2},
-        {u"\u00E4x", u"\u00C4X", 2},
-        {u"a", u"b", 1},
-        {u"B", u"a", 3},
-        {u"ab", u"abc", 1},
-        {u"abc", u"AB", 3},
-        {u"", u"a", 1},
-        {u"a", u"_", 1},   // upper-cased, 'A' sorts before '_'
-        {u"z", u"\u00E4", 1},
-        {std::u16string(u"a\0b", 3), std::u16string(u"A\0c", 3), 2},
-        {std::u16string(u"a\0b", 3), u"a", 2},
+        {u"", u"", equal},
+        {u"a", u"A", equal},
+        {u"\u00E4x", u"\u00C4X", equal},
+        {u"a", u"b", less},
+        {u"B", u"a", greater},
+        {u"ab", u"abc", less},
+        {u"abc", u"AB", greater},
+        {u"", u"a", less},
+        {u"a", u"_", less},   // upper-cased, 'A' sorts before '_'
+        {u"z", u"\u00E4", less},
+        {u"\uFF41", u"a", greater},  // unsigned: U+FF41 upper-cases to U+FF21
+        {std::u16string(u"a\0b", 3), std::u16string(u"A\0c", 3), equal},
+        {std::u16string(u"a\0b", 3), u"a", equal},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.a) + " vs " + ::testing::PrintToString(c.b));
-        EXPECT_EQ(compareOrdinalIgnoreCase(c.a, c.b), c.result);
+        EXPECT_TRUE(compareOrdinalIgnoreCase(c.a.c_str(), c.b.c_str()) == c.result);
     }
 }
 
