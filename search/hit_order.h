@@ -1,6 +1,8 @@
 // The order of the final result list.
 #pragma once
 
+#include <compare>
+#include <string>
 #include <vector>
 
 #include "search/records.h"
@@ -11,5 +13,9 @@ namespace parvelo {
 bool hitOrder(const SearchHit& a, const SearchHit& b);
 
 void sortHits(std::vector<SearchHit>& hits);
+
+// The file-name key of hitOrder: the same result as compareOrdinalIgnoreCase
+// on the whole names, which it asks only from the first unit outside ASCII.
+std::partial_ordering compareFileNames(const std::u16string& a, const std::u16string& b);
 
 }  // namespace parvelo
