@@ -13,6 +13,7 @@
 
 #include "search/progress.h"
 #include "search/records.h"
+#include "search/wide_text_windows.h"
 
 namespace parvelo {
 
@@ -148,13 +149,5 @@ INT_PTR CALLBACK licenceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
 
 // The whole window text of a control; empty when it has none or the call fails.
 std::wstring readControlText(HWND control);
-
-// Engine strings are UTF-16 in char16_t; the Windows interface takes wchar_t.
-inline const wchar_t* wideChars(const std::u16string& text) {
-    return reinterpret_cast<const wchar_t*>(text.c_str());
-}
-inline std::u16string toU16(const std::wstring& text) {
-    return std::u16string(reinterpret_cast<const char16_t*>(text.data()), text.size());
-}
 
 }  // namespace parvelo

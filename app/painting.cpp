@@ -104,8 +104,7 @@ void MainWindow::paint() {
         const int b = ((i + 1) * r) / 3;
         drawShape(context, box(a + 24, 277, b + 12, 344), scale(16), tiles[i].fill, kColorBorder);
         drawText(context, tiles[i].caption, box(a + 39, 285, b + 2, 305), smallFont, kColorMutedText, kTopFlags);
-        const std::u16string value = decimalText(tiles[i].value);
-        drawText(context, std::wstring(value.begin(), value.end()), box(a + 39, 303, b + 2, 339), numberFont,
+        drawText(context, toWide(decimalText(tiles[i].value)), box(a + 39, 303, b + 2, 339), numberFont,
                  kColorText, kValueFlags);
     }
 

@@ -17,6 +17,7 @@
 #include "search/hit_order.h"
 #include "search/search_routine.h"
 #include "search/text.h"
+#include "search/text_platform.h"
 
 namespace parvelo {
 namespace {
@@ -55,8 +56,6 @@ public:
 private:
     HANDLE handle_;
 };
-
-std::wstring fromU16(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
 
 bool isChecked(HWND checkBox) { return SendMessageW(checkBox, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
@@ -244,7 +243,7 @@ void MainWindow::finishSearch() {
 
     const SearchCounters& counters = shownStatus.counters;
     if (!shownStatus.message.empty())
-        statusText = fromU16(shownStatus.message);
+        statusText = toWide(shownStatus.message);
     else if (counters.cancelled)
         statusText = kStatusCancelled;
     else
@@ -252,7 +251,7 @@ void MainWindow::finishSearch() {
     for (auto [suffix, count] : {std::pair{kSuffixUnreadable, counters.unreadablePdfFiles},
                                  std::pair{kSuffixWithoutText, counters.pdfFilesWithoutText},
                                  std::pair{kSuffixAccessErrors, counters.accessErrors}}) {
-        if (count != 0) statusText.append(suffix).append(fromU16(decimalText(count)));
+        if (count != 0) statusText.append(suffix).append(toWide(decimalText(count)));
     }
 
     SetFocus(results.empty() ? termEdit : resultList);

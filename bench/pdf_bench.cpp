@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "search/pdf_file.h"
+#include "search/file_io.h"
 #include "search/pdf_text.h"
 #include "search/search_term.h"
 #include "search/text.h"
+#include "search/text_platform.h"
 
 namespace {
 
@@ -30,12 +31,11 @@ struct RawTotals {
 };
 
 void readRaw(const std::u16string& path, RawTotals& totals) {
-    const std::optional<FileHandle> opened = openFileForReading(path);
-    if (!opened) {
+    const ScopedFile file = openFileForReading(path);
+    if (!file.isOpen()) {
         ++totals.failed;
         return;
     }
-    const FileScope file(*opened);
     const std::optional<std::int64_t> size = getFileSize(file.get());
     if (!size || *size <= 0 || *size > 0xFFFFFFFF) {
         ++totals.failed;

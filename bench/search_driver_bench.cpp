@@ -25,12 +25,13 @@
 
 #include "search/file_pattern.h"
 #include "search/hit_order.h"
-#include "search/pdf_file.h"
+#include "search/file_io.h"
 #include "search/pdf_text.h"
 #include "search/pdfium_api.h"
 #include "search/progress.h"
 #include "search/search_routine.h"
 #include "search/text.h"
+#include "search/text_platform.h"
 #include "tests/support/pdf_writer.h"
 
 namespace {
@@ -125,15 +126,14 @@ double rawLoopSeconds(const std::vector<fs::path>& files, unsigned long long& ch
     characters = 0;
     FPDF_InitLibrary();
     for (const fs::path& path : files) {
-        const std::optional<parvelo::FileHandle> file = parvelo::openFileForReading(path.u16string());
-        if (!file) continue;
-        const parvelo::FileScope scope(*file);
-        const std::optional<std::int64_t> size = parvelo::getFileSize(*file);
+        const parvelo::ScopedFile file = parvelo::openFileForReading(path.u16string());
+        if (!file.isOpen()) continue;
+        const std::optional<std::int64_t> size = parvelo::getFileSize(file.get());
         if (!size || *size <= 0 || *size > 0xFFFFFFFF) continue;
         FPDF_FILEACCESS access{};
         access.m_FileLen = static_cast<unsigned long>(*size);
         access.m_GetBlock = parvelo::readFileBlock;
-        access.m_Param = *file;
+        access.m_Param = file.get();
         if (FPDF_DOCUMENT document = FPDF_LoadCustomDocument(&access, nullptr)) {
             const int pages = FPDF_GetPageCount(document);
             for (int index = 0; index < pages; ++index) {

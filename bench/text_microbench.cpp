@@ -7,6 +7,7 @@
 
 #include "search/search_term.h"
 #include "search/text.h"
+#include "search/text_platform.h"
 
 namespace {
 

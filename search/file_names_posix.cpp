@@ -1,8 +1,9 @@
-#include "search/file_names.h"
+#include "search/file_names_posix.h"
 
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace parvelo {
 
@@ -53,7 +54,7 @@ std::u16string decodeFileName(const char* bytes) {
     return text;
 }
 
-std::optional<std::string> encodeFileName(const std::u16string& text) {
+std::optional<std::string> encodeFileName(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {

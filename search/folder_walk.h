@@ -8,17 +8,39 @@
 #include <string>
 #include <string_view>
 
+#include "search/file_io.h"
+
 namespace parvelo {
 
 enum class ListingStep { entry, end, error };
 
 enum class EntryKind { directory, regularFile, other };
 
+// A folder held open by the platform so that its entries can be reached by
+// name (POSIX); Windows never makes one and goes by path.
+class OpenFolder;
+
+// A folder still to be listed: its path and, below the start folder, the
+// open folder that listed it with its name there. The parent stays open as
+// long as one of its subfolders waits, so no walk depends on path length.
+struct PendingFolder {
+    std::u16string path;
+    std::shared_ptr<const OpenFolder> parent;
+    std::u16string name;
+};
+
 // One entry as the listing delivered it.
 struct FolderEntry {
     std::u16string path;  // the listed folder joined with name
     std::u16string name;
-    std::uint32_t listingType = 0;  // the listing's own type data, platform-defined
+    std::uint32_t listingType = 0;              // the listing's own type data, platform-defined
+    std::shared_ptr<const OpenFolder> folder;  // the listed folder, where the platform holds one open
+
+    // Where the file opener finds the entry.
+    FileLocation location() const;
+
+    // The entry, a directory, as a folder to list later.
+    PendingFolder asPendingFolder() const { return PendingFolder{path, folder, name}; }
 };
 
 // An open listing of one folder; "." and ".." never appear. Closed by scope.
@@ -31,7 +53,7 @@ public:
 
     // entry: the first entry is current; end: the folder is empty; error: it
     // cannot be listed (missing, denied, not a folder).
-    ListingStep open(const std::u16string& folder);
+    ListingStep open(const PendingFolder& folder);
 
     // entry: the next entry is current; end: none left; error: the listing broke off.
     ListingStep advance();
@@ -48,9 +70,8 @@ private:
 // entry is itself a link. Empty when the type cannot be determined.
 std::optional<EntryKind> entryKind(const FolderEntry& entry);
 
-// Whether the entry at path is itself a link (on Windows: any reparse point),
-// links not followed. A failed query gives false.
-bool isReparsePoint(const std::u16string& path);
+// Whether the entry is itself a link, not followed. A failed query gives false.
+bool isLink(const FolderEntry& entry);
 
 // folder, the platform's separator unless folder already ends in one, name.
 std::u16string joinPath(const std::u16string& folder, std::u16string_view name);

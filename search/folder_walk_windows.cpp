@@ -1,13 +1,12 @@
+// Long-path awareness lifts the path limit, so every call takes the full path.
 #include "search/folder_walk.h"
 
 #include <windows.h>
 
+#include "search/wide_text_windows.h"
+
 namespace parvelo {
 namespace {
-
-const wchar_t* wide(const std::u16string& text) {
-    return reinterpret_cast<const wchar_t*>(text.c_str());
-}
 
 bool isDotEntry(const wchar_t* name) {
     return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
@@ -40,11 +39,11 @@ FolderListing::~FolderListing() {
     state_->close();
 }
 
-ListingStep FolderListing::open(const std::u16string& folder) {
+ListingStep FolderListing::open(const PendingFolder& folder) {
     state_->close();
-    const std::u16string pattern = joinPath(folder, u"*");
-    state_->find = FindFirstFileExW(wide(pattern), FindExInfoBasic, &state_->data, FindExSearchNameMatch, nullptr,
-                                    FIND_FIRST_EX_LARGE_FETCH);
+    const std::u16string pattern = joinPath(folder.path, u"*");
+    state_->find = FindFirstFileExW(wideChars(pattern), FindExInfoBasic, &state_->data, FindExSearchNameMatch,
+                                    nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (state_->find == INVALID_HANDLE_VALUE) {
         // Only a drive root can be listed and hold nothing at all, "." included.
         return GetLastError() == ERROR_FILE_NOT_FOUND ? ListingStep::end : ListingStep::error;
@@ -61,23 +60,22 @@ ListingStep FolderListing::advance() {
 }
 
 FolderEntry FolderListing::currentEntry(const std::u16string& folder) const {
-    std::u16string name(reinterpret_cast<const char16_t*>(state_->data.cFileName));
+    std::u16string name = toU16(state_->data.cFileName);
     std::u16string path = joinPath(folder, name);
     return FolderEntry{std::move(path), std::move(name), state_->data.dwFileAttributes};
 }
 
+FileLocation FolderEntry::location() const { return FileLocation(path); }
+
 std::optional<EntryKind> entryKind(const FolderEntry& entry) {
     DWORD attributes = entry.listingType;
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-        // A link: ask its target, which must exist and open.
-        HANDLE target = CreateFileW(wide(entry.path), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (target == INVALID_HANDLE_VALUE) return std::nullopt;
+        // A reparse point: ask its target, which must exist and open.
+        const ScopedFile target(CreateFileW(wideChars(entry.path), FILE_READ_ATTRIBUTES,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         BY_HANDLE_FILE_INFORMATION info{};
-        const BOOL known = GetFileInformationByHandle(target, &info);
-        CloseHandle(target);
-        if (!known) return std::nullopt;
+        if (!target.isOpen() || !GetFileInformationByHandle(target.get(), &info)) return std::nullopt;
         attributes = info.dwFileAttributes;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EntryKind::directory;
@@ -85,8 +83,9 @@ std::optional<EntryKind> entryKind(const FolderEntry& entry) {
     return EntryKind::regularFile;
 }
 
-bool isReparsePoint(const std::u16string& path) {
-    const DWORD attributes = GetFileAttributesW(wide(path));
+// Every kind of reparse point counts: symbolic links, junctions and the rest.
+bool isLink(const FolderEntry& entry) {
+    const DWORD attributes = GetFileAttributesW(wideChars(entry.path));
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 

@@ -1,17 +1,14 @@
 #include "search/pdf_text.h"
 
-#include <atomic>
 #include <limits>
 #include <memory>
 #include <type_traits>
 
-#include "search/pdf_file.h"
 #include "search/text.h"
+#include "search/text_platform.h"
 
 namespace parvelo {
 namespace {
-
-std::atomic<void (*)()> pageTextHook{nullptr};
 
 struct DocumentCloser {
     void operator()(FPDF_DOCUMENT document) const { FPDF_CloseDocument(document); }
@@ -38,7 +35,6 @@ bool searchPage(FPDF_DOCUMENT document, int index, const SearchTerm& term, FileS
     const int charCount = FPDFText_CountChars(textPage.get());
     if (charCount < 0) return false;
     if (charCount == 0) return true;
-    if (auto hook = pageTextHook.load(std::memory_order_acquire)) hook();
     const std::u16string text = normalizeWhitespace(extractPageText(textPage.get(), charCount));
     if (!text.empty()) {
         result.hits += countHits(term, toUpperInvariant(text));
@@ -53,14 +49,13 @@ PdfLibraryScope::PdfLibraryScope() { FPDF_InitLibrary(); }
 
 PdfLibraryScope::~PdfLibraryScope() { FPDF_DestroyLibrary(); }
 
-FileSearchResult searchPdfFile(const std::u16string& path, const SearchTerm& term, std::stop_token stop) {
+FileSearchResult searchPdfFile(const FileLocation& location, const SearchTerm& term, std::stop_token stop) {
     FileSearchResult result;
-    const std::optional<FileHandle> opened = openFileForReading(path);
-    if (!opened) {
+    const ScopedFile file = openFileForReading(location);
+    if (!file.isOpen()) {
         result.unreadable = true;
         return result;
     }
-    const FileScope file(*opened);
     const std::optional<std::int64_t> size = getFileSize(file.get());
     if (!size || *size <= 0 || *size > kLargestFileSize) {
         result.unreadable = true;
@@ -116,7 +111,5 @@ int readFileBlock(void* param, unsigned long position, unsigned char* buffer, un
     const std::optional<std::uint32_t> delivered = readFile(param, buffer, static_cast<std::uint32_t>(size));
     return delivered && *delivered == size ? 1 : 0;
 }
-
-void setPageTextHookForTesting(void (*hook)()) { pageTextHook.store(hook, std::memory_order_release); }
 
 }  // namespace parvelo

@@ -5,6 +5,7 @@
 #include <stop_token>
 #include <string>
 
+#include "search/file_io.h"
 #include "search/pdfium_api.h"
 #include "search/search_term.h"
 
@@ -25,10 +26,11 @@ struct FileSearchResult {
     std::uint64_t hits = 0;
 };
 
-// Opens, loads and counts one file; every failure becomes unreadable. Only
-// allocation or length errors while a page's text is handled escape, after
-// everything of the file has been closed.
-FileSearchResult searchPdfFile(const std::u16string& path, const SearchTerm& term, std::stop_token stop);
+// Opens, loads and counts one file (given by path, or by its listed folder
+// and name); every failure becomes unreadable. Only allocation or length
+// errors while a page's text is handled escape, after everything of the file
+// has been closed.
+FileSearchResult searchPdfFile(const FileLocation& location, const SearchTerm& term, std::stop_token stop);
 
 // The raw UTF-16 text of an open text page with charCount > 0 characters.
 std::u16string extractPageText(FPDF_TEXTPAGE textPage, int charCount);
@@ -40,10 +42,5 @@ int readFileBlock(void* param, unsigned long position, unsigned char* buffer, un
 // (lone surrogates included), a supplementary value as a surrogate pair, and
 // 0 or anything above U+10FFFF as one blank.
 void appendUnicodeValue(std::u16string& text, std::uint32_t value);
-
-// Tests only: when set, called for each page with characters right before its
-// text is built, so a test can make that step throw. Set it while no search
-// runs; nullptr removes it.
-void setPageTextHookForTesting(void (*hook)());
 
 }  // namespace parvelo

@@ -13,10 +13,6 @@ struct SearchProgress {
     std::mutex mutex;
     SearchStatus status;
     std::vector<SearchHit> pendingHits;
-
-    SearchProgress() = default;
-    SearchProgress(const SearchProgress&) = delete;
-    SearchProgress& operator=(const SearchProgress&) = delete;
 };
 
 // UI thread, before a worker starts: status reset, pending hits discarded.

@@ -19,12 +19,6 @@ struct SearchHit {
     std::u16string folder;    // the listed folder's path, never cut from path
     std::u16string hitsText;  // hits in plain decimal, made once
     std::uint64_t hits = 0;
-
-    SearchHit() = default;
-    SearchHit(SearchHit&&) noexcept = default;
-    SearchHit& operator=(SearchHit&&) noexcept = default;
-    SearchHit(const SearchHit&) = default;
-    SearchHit& operator=(const SearchHit&) = default;
 };
 
 // The six counters and two end flags; zeroed and copied as one block.
@@ -41,20 +35,12 @@ struct SearchCounters {
     friend bool operator==(const SearchCounters&, const SearchCounters&) = default;
 };
 
+// Copied member-wise: the counters as one block, then the message, whose
+// storage the target reuses when it is large enough.
 struct SearchStatus {
     SearchCounters counters;
     std::u16string message;  // empty, or why the search did not run its normal course
 
-    SearchStatus() = default;
-    SearchStatus(const SearchStatus&) = default;
-    SearchStatus(SearchStatus&&) noexcept = default;
-    SearchStatus& operator=(SearchStatus&&) noexcept = default;
-    // Counters as one block, then the message (its storage reused when large enough).
-    SearchStatus& operator=(const SearchStatus& other) {
-        counters = other.counters;
-        message.assign(other.message);
-        return *this;
-    }
     friend bool operator==(const SearchStatus&, const SearchStatus&) = default;
 };
 

@@ -10,6 +10,7 @@
 #include "search/pdf_text.h"
 #include "search/search_term.h"
 #include "search/text.h"
+#include "search/text_platform.h"
 
 namespace parvelo {
 namespace {
@@ -37,7 +38,7 @@ bool hasPdfExtension(std::u16string_view name) {
 enum class EntryOutcome { handled, stopped };
 
 EntryOutcome handleEntry(Walk& walk, const SearchTerm& term, const std::u16string& folder, const FolderEntry& entry,
-                         std::vector<std::u16string>& folderStack) {
+                         std::vector<PendingFolder>& folderStack) {
     SearchCounters& counters = walk.status.counters;
     const std::optional<EntryKind> kind = entryKind(entry);
     if (!kind) {
@@ -45,14 +46,14 @@ EntryOutcome handleEntry(Walk& walk, const SearchTerm& term, const std::u16strin
         return EntryOutcome::handled;
     }
     if (*kind == EntryKind::directory) {
-        if (walk.request.includeSubfolders && !isReparsePoint(entry.path)) folderStack.push_back(entry.path);
+        if (walk.request.includeSubfolders && !isLink(entry)) folderStack.push_back(entry.asPendingFolder());
         return EntryOutcome::handled;
     }
     if (!hasPdfExtension(entry.name) || *kind != EntryKind::regularFile) return EntryOutcome::handled;
     const std::u16string& pattern = walk.request.filePattern;
     if (!pattern.empty() && !matchFilePattern(pattern, toUpperInvariant(entry.name))) return EntryOutcome::handled;
 
-    const FileSearchResult result = searchPdfFile(entry.path, term, walk.stop);
+    const FileSearchResult result = searchPdfFile(entry.location(), term, walk.stop);
     if (walk.stop.stop_requested()) return EntryOutcome::stopped;
 
     if (result.unreadable) {
@@ -76,10 +77,11 @@ EntryOutcome handleEntry(Walk& walk, const SearchTerm& term, const std::u16strin
 }
 
 // Lists one folder to its end, a stop, or a broken listing.
-void walkFolder(Walk& walk, const SearchTerm& term, const std::u16string& folder,
-                std::vector<std::u16string>& folderStack) {
+void walkFolder(Walk& walk, const SearchTerm& term, const PendingFolder& pending,
+                std::vector<PendingFolder>& folderStack) {
+    const std::u16string& folder = pending.path;
     FolderListing listing;
-    ListingStep step = listing.open(folder);
+    ListingStep step = listing.open(pending);
     if (step == ListingStep::error) {
         ++walk.status.counters.accessErrors;
         if (folder == walk.request.folder) walk.status.message = kMessageFolderUnreadable;
@@ -100,9 +102,9 @@ void walkFolder(Walk& walk, const SearchTerm& term, const std::u16string& folder
 void walkTree(Walk& walk) {
     const PdfLibraryScope library;
     const SearchTerm term = compileSearchTerm(toUpperInvariant(normalizeWhitespace(walk.request.term)));
-    std::vector<std::u16string> folderStack{walk.request.folder};
+    std::vector<PendingFolder> folderStack{PendingFolder{walk.request.folder, nullptr, {}}};
     while (!folderStack.empty() && !walk.stop.stop_requested()) {
-        const std::u16string folder = std::move(folderStack.back());
+        const PendingFolder folder = std::move(folderStack.back());
         folderStack.pop_back();
         walkFolder(walk, term, folder, folderStack);
     }

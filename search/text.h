@@ -1,5 +1,6 @@
-// Text normalisation and invariant upper-casing on UTF-16 code units.
-// Pure functions; safe on any thread. Allocation failures throw std::bad_alloc.
+// White-space classification and normalisation on UTF-16 code units (the
+// invariant upper-casing is platform data: text_platform.h). Pure functions;
+// safe on any thread. Allocation failures throw std::bad_alloc.
 #pragma once
 
 #include <string>
@@ -13,8 +14,5 @@ bool isWhitespaceChar(char16_t c);
 
 // Every run of white space becomes one blank, soft hyphens vanish, both ends trimmed.
 std::u16string normalizeWhitespace(std::u16string_view text);
-
-// Upper-cased by the invariant locale; an unchanged copy when the platform cannot map it.
-std::u16string toUpperInvariant(const std::u16string& text);
 
 }  // namespace parvelo

@@ -1,15 +1,20 @@
-// The platform's text data: space classification, invariant upper-casing
-// (toUpperInvariant in text.h is defined beside these) and ordinal comparison
-// ignoring case. Windows asks the system; other builds use Unicode tables.
+// The platform's text data: space classification, invariant upper-casing and
+// ordinal comparison ignoring case. Windows asks the system; other builds use
+// Unicode tables.
 #pragma once
 
 #include <compare>
+#include <string>
 
 namespace parvelo {
 
 // Whether the platform classifies one code unit from U+0100 to U+FFFE as a
 // space character; a failing classification counts as no space.
 bool isPlatformSpace(char16_t unit);
+
+// Upper-cased by the invariant locale; an unchanged copy when the platform
+// cannot map it. Pure; any thread; allocation failures throw std::bad_alloc.
+std::u16string toUpperInvariant(const std::u16string& text);
 
 // Ordinal comparison ignoring case of two zero-terminated texts: both
 // upper-cased unit by unit with the platform's table, then compared as

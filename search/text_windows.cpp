@@ -6,13 +6,9 @@
 
 #include "search/text.h"
 #include "search/text_platform.h"
+#include "search/wide_text_windows.h"
 
 namespace parvelo {
-namespace {
-
-const wchar_t* wide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
-
-}  // namespace
 
 bool isPlatformSpace(char16_t unit) {
     const wchar_t source = static_cast<wchar_t>(unit);
@@ -24,19 +20,19 @@ bool isPlatformSpace(char16_t unit) {
 std::u16string toUpperInvariant(const std::u16string& text) {
     if (text.empty() || text.size() > static_cast<std::size_t>(INT_MAX)) return text;
     const int length = static_cast<int>(text.size());
-    const int upperLength = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide(text.data()), length,
+    const int upperLength = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wideChars(text), length,
                                           nullptr, 0, nullptr, nullptr, 0);
     if (upperLength <= 0) return text;
     std::u16string upper(static_cast<std::size_t>(upperLength), u'\0');
-    if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide(text.data()), length,
-                      reinterpret_cast<wchar_t*>(upper.data()), upperLength, nullptr, nullptr, 0) == 0) {
+    if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wideChars(text), length,
+                      wideChars(upper), upperLength, nullptr, nullptr, 0) == 0) {
         return text;
     }
     return upper;
 }
 
 std::partial_ordering compareOrdinalIgnoreCase(const char16_t* a, const char16_t* b) {
-    switch (CompareStringOrdinal(wide(a), -1, wide(b), -1, TRUE)) {
+    switch (CompareStringOrdinal(wideChars(a), -1, wideChars(b), -1, TRUE)) {
     case CSTR_LESS_THAN:
         return std::partial_ordering::less;
     case CSTR_EQUAL:

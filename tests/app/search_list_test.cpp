@@ -190,7 +190,7 @@ TEST_F(SearchListTest, EveryWayInOpensTheSelectedHitWithItsAssociation) {
         std::ifstream raw(recordFile, std::ios::binary);
         std::string content((std::istreambuf_iterator<char>(raw)), {});
         std::wstring opened(reinterpret_cast<const wchar_t*>(content.data()), content.size() / sizeof(wchar_t));
-        EXPECT_EQ(opened, testsupport::wide(window->results[1].path));
+        EXPECT_EQ(opened, toWide(window->results[1].path));
         EXPECT_EQ(testsupport::selectedRow(window.record), 1);
     }
 }
@@ -198,7 +198,7 @@ TEST_F(SearchListTest, EveryWayInOpensTheSelectedHitWithItsAssociation) {
 TEST_F(SearchListTest, MissingFileGivesTheWarningAndKeepsTheSelection) {
     const std::filesystem::path recordFile = dir.path() / "opened.txt";
     RecorderAssociation association(recordFile);
-    std::filesystem::remove(testsupport::wide(window->results[0].path));
+    std::filesystem::remove(toWide(window->results[0].path));
     testsupport::selectRow(window.record, 0);
     {
         BoxCloser closer;

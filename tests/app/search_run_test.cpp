@@ -1,6 +1,6 @@
 // A search from the real window to its end: live counters and rows, the
 // final sort with the selection kept, the status line, cancelling and
-// closing during a search. A page-text hook holds the worker where a test
+// closing during a search. A page-text probe holds the worker where a test
 // needs it, so nothing depends on timing.
 #include <windows.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "search/pdf_text.h"
 #include "tests/app/search_window_fixture.h"
+#include "tests/support/page_text_probe.h"
 #include "tests/support/pdf_writer.h"
 
 namespace parvelo {
@@ -21,7 +21,7 @@ namespace {
 using testsupport::TempDir;
 using testsupport::TestWindow;
 
-// The worker calls the hook before each page's text. Page 1 waits long enough
+// The worker calls the probe before each page's text. Page 1 waits long enough
 // that a publication follows it; page `holdAt` waits for release().
 class WorkerGate {
 public:
@@ -29,11 +29,11 @@ public:
         holdAt_ = holdAt;
         calls_ = 0;
         released_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        setPageTextHookForTesting(&WorkerGate::onPage);
+        testsupport::setPageTextProbe(&WorkerGate::onPage);
     }
     ~WorkerGate() {
         release();
-        setPageTextHookForTesting(nullptr);
+        testsupport::setPageTextProbe(nullptr);
     }
     static void release() { SetEvent(released_); }
     static bool holding() { return calls_.load() >= holdAt_; }
@@ -76,7 +76,7 @@ protected:
 
     std::vector<std::wstring> names() const {
         std::vector<std::wstring> result;
-        for (const SearchHit& hit : window.record.results) result.push_back(testsupport::wide(hit.fileName));
+        for (const SearchHit& hit : window.record.results) result.push_back(toWide(hit.fileName));
         return result;
     }
 

@@ -57,7 +57,7 @@ protected:
 
     std::vector<std::wstring> foundNames() {
         std::vector<std::wstring> names;
-        for (const SearchHit& hit : window->results) names.push_back(testsupport::wide(hit.fileName));
+        for (const SearchHit& hit : window->results) names.push_back(toWide(hit.fileName));
         return names;
     }
 

@@ -296,6 +296,4 @@ inline std::wstring cellText(const MainWindow& record, int row, int column) {
     return buffer;
 }
 
-inline std::wstring wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
-
 }  // namespace parvelo::testsupport

@@ -13,9 +13,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "search/pdf_file.h"
+#include "search/file_io.h"
 #include "search/search_term.h"
 #include "search/text.h"
+#include "search/text_platform.h"
+#include "tests/support/page_text_probe.h"
 #include "tests/support/pdf_writer.h"
 
 #ifdef _WIN32
@@ -39,7 +41,8 @@ using testsupport::writeBytes;
 namespace fs = std::filesystem;
 
 static_assert(!std::is_copy_constructible_v<PdfLibraryScope> && !std::is_move_constructible_v<PdfLibraryScope>);
-static_assert(!std::is_copy_constructible_v<FileScope> && !std::is_copy_assignable_v<FileScope>);
+static_assert(!std::is_copy_constructible_v<ScopedFile> && !std::is_copy_assignable_v<ScopedFile>);
+static_assert(std::is_nothrow_move_constructible_v<ScopedFile> && std::is_nothrow_move_assignable_v<ScopedFile>);
 
 SearchTerm termOf(std::u16string_view text) { return compileSearchTerm(toUpperInvariant(normalizeWhitespace(text))); }
 
@@ -84,9 +87,9 @@ protected:
     void SetUp() override {
         pagesBuilt = 0;
         stopAfterPage = nullptr;
-        setPageTextHookForTesting(countPage);
+        testsupport::setPageTextProbe(countPage);
     }
-    void TearDown() override { setPageTextHookForTesting(nullptr); }
+    void TearDown() override { testsupport::setPageTextProbe(nullptr); }
 
     fs::path write(const std::string& name, const std::string& bytes) {
         const fs::path path = dir_.path() / name;
@@ -173,9 +176,8 @@ TEST_F(PdfTextTest, SoftHyphensOddSpacesAndSupplementaryCharactersMatch) {
 
 // Loads page 0 of a file through the block reader and returns its raw text.
 std::u16string rawTextOfFirstPage(const fs::path& path) {
-    const std::optional<FileHandle> opened = openFileForReading(path.u16string());
-    if (!opened) return u"<open failed>";
-    const FileScope file(*opened);
+    const ScopedFile file = openFileForReading(path.u16string());
+    if (!file.isOpen()) return u"<open failed>";
     FPDF_FILEACCESS access{};
     access.m_FileLen = static_cast<unsigned long>(fs::file_size(path));
     access.m_GetBlock = readFileBlock;
@@ -285,9 +287,8 @@ TEST_F(PdfTextTest, UnreadableFiles) {
 
 TEST_F(PdfTextTest, PasswordFixtureOpensWithItsPassword) {
     const fs::path path = testsupport::fixturePath("encrypted.pdf");
-    const std::optional<FileHandle> opened = openFileForReading(path.u16string());
-    ASSERT_TRUE(opened) << path;
-    const FileScope file(*opened);
+    const ScopedFile file = openFileForReading(path.u16string());
+    ASSERT_TRUE(file.isOpen()) << path;
     FPDF_FILEACCESS access{};
     access.m_FileLen = static_cast<unsigned long>(fs::file_size(path));
     access.m_GetBlock = readFileBlock;
@@ -347,20 +348,19 @@ protected:
     void SetUp() override {
         path_ = dir_.path() / "block.bin";
         writeBytes(path_, "0123456789");
-        const std::optional<FileHandle> opened = openFileForReading(path_.u16string());
-        ASSERT_TRUE(opened);
-        file_.emplace(*opened);
+        file_ = openFileForReading(path_.u16string());
+        ASSERT_TRUE(file_.isOpen());
     }
     // The bytes read, or "<0>" when the reader failed.
     std::string read(unsigned long position, unsigned long size) {
         std::string buffer(size, '?');
-        const int ok = readFileBlock(file_->get(), position, reinterpret_cast<unsigned char*>(buffer.data()), size);
+        const int ok = readFileBlock(file_.get(), position, reinterpret_cast<unsigned char*>(buffer.data()), size);
         return ok == 1 ? buffer : "<0>";
     }
 
     TempDir dir_;
     fs::path path_;
-    std::optional<FileScope> file_;
+    ScopedFile file_;
 };
 
 TEST_F(ReadFileBlockTest, ReadsWholeBlocksOnlyAndRepeats) {
@@ -403,12 +403,12 @@ TEST_F(PdfTextTest, StopIsTestedBeforeEveryPageAndClosesTheFile) {
 
 TEST_F(PdfTextTest, AllocationFailureWhileBuildingTextClosesEverythingAndPasses) {
     const fs::path path = write("two.pdf", makePdf({{"Vertrag"}, {"Vertrag"}}));
-    setPageTextHookForTesting(failPage);
+    testsupport::setPageTextProbe(failPage);
     EXPECT_THROW(search(path, u"Vertrag"), std::bad_alloc);
     EXPECT_FALSE(isOpenHere(path));
 
     // The library is still sound for the next file.
-    setPageTextHookForTesting(countPage);
+    testsupport::setPageTextProbe(countPage);
     const FileSearchResult result = search(path, u"Vertrag");
     EXPECT_FALSE(result.unreadable);
     EXPECT_EQ(result.hits, 2u);

@@ -2,12 +2,17 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "search/records.h"
 
 namespace parvelo {
 namespace {
+
+// Vectors of them relocate by moving.
+static_assert(std::is_nothrow_move_constructible_v<SearchHit> && std::is_nothrow_move_assignable_v<SearchHit>);
+static_assert(std::is_nothrow_move_constructible_v<SearchStatus> && std::is_nothrow_move_assignable_v<SearchStatus>);
 
 TEST(DecimalText, PlainDigitsWithoutGroupingOrLeadingZeros) {
     const struct {

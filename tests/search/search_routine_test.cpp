@@ -27,6 +27,7 @@
 #include "search/pdf_text.h"
 #include "search/progress.h"
 #include "search/search_routine.h"
+#include "tests/support/page_text_probe.h"
 #include "tests/support/pdf_writer.h"
 
 namespace parvelo {
@@ -417,7 +418,7 @@ TEST(SearchRoutine, UnreadableSubfolderCountsOneAccessError) {
 #endif
 }
 
-// The page hook runs on the worker; these globals tell it what to do.
+// The page probe runs on the worker; these globals tell it what to do.
 std::atomic<int> pageCalls{0};
 std::atomic<int> pageCallToAct{0};
 std::atomic<bool> stopAtPage{false};
@@ -430,12 +431,12 @@ void actOnPage() {
     if (throwAtPage) throw std::bad_alloc();
 }
 
-class PageHookTest : public ::testing::Test {
+class PageProbeTest : public ::testing::Test {
 protected:
-    void TearDown() override { setPageTextHookForTesting(nullptr); }
+    void TearDown() override { testsupport::setPageTextProbe(nullptr); }
 };
 
-TEST_F(PageHookTest, StopOrMemoryExhaustionDuringAFileKeepsWhatWasDone) {
+TEST_F(PageProbeTest, StopOrMemoryExhaustionDuringAFileKeepsWhatWasDone) {
     TempDir dir;
     writePdf(dir.path() / "first.pdf", {{"needle"}});
     fs::create_directory(dir.path() / "sub");
@@ -453,7 +454,7 @@ TEST_F(PageHookTest, StopOrMemoryExhaustionDuringAFileKeepsWhatWasDone) {
         pageCallToAct = 2;  // the first page of second.pdf: the start folder's files come first
         stopAtPage = c.stop;
         throwAtPage = c.exhaust;
-        setPageTextHookForTesting(actOnPage);
+        testsupport::setPageTextProbe(actOnPage);
 
         SearchProgress progress;
         resetProgress(progress);
@@ -461,7 +462,7 @@ TEST_F(PageHookTest, StopOrMemoryExhaustionDuringAFileKeepsWhatWasDone) {
         std::jthread worker([&] { runSearch(request, progress, source.get_token()); });
         const Outcome outcome = pollToEnd(progress);
         worker.join();
-        setPageTextHookForTesting(nullptr);
+        testsupport::setPageTextProbe(nullptr);
 
         expectCounters(outcome, SearchCounters{1, 1, 1, 0, 0, 0, true, c.stop});
         EXPECT_EQ(outcome.hitNames(), std::vector<std::u16string>{u"first.pdf"});
@@ -487,14 +488,14 @@ void slowFirstPageThenWait() {
     }
 }
 
-TEST_F(PageHookTest, AFileLongerThanTheIntervalIsPublishedRightAfterIt) {
+TEST_F(PageProbeTest, AFileLongerThanTheIntervalIsPublishedRightAfterIt) {
     TempDir dir;
     writePdf(dir.path() / "slow.pdf");
     fs::create_directory(dir.path() / "sub");
     writePdf(dir.path() / "sub" / "next.pdf");
     pageCalls = 0;
     slowFileSeen = false;
-    setPageTextHookForTesting(slowFirstPageThenWait);
+    testsupport::setPageTextProbe(slowFirstPageThenWait);
 
     SearchProgress progress;
     resetProgress(progress);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "search/text.h"
+#include "search/text_platform.h"
 
 namespace parvelo {
 namespace {

@@ -5,14 +5,15 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace parvelo {
 
 // A listed name (NUL-terminated bytes) as UTF-16.
 std::u16string decodeFileName(const char* bytes);
 
-// A path as the bytes the file system takes; nothing for a path that names
-// no file (another lone surrogate, or U+0000).
-std::optional<std::string> encodeFileName(const std::u16string& text);
+// A path or name as the bytes the file system takes; nothing for one that
+// names no file (another lone surrogate, or U+0000).
+std::optional<std::string> encodeFileName(std::u16string_view text);
 
 }  // namespace parvelo

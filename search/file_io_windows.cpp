@@ -1,15 +1,20 @@
-#include "search/pdf_file.h"
+#include "search/file_io.h"
 
 #include <windows.h>
 
+#include "search/wide_text_windows.h"
+
 namespace parvelo {
 
-std::optional<FileHandle> openFileForReading(const std::u16string& path) {
-    HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    return file;
+ScopedFile::~ScopedFile() {
+    if (isOpen()) CloseHandle(file_);
+}
+
+// Long-path awareness lifts the path limit, so the path serves for every file.
+ScopedFile openFileForReading(const FileLocation& file) {
+    HANDLE handle = CreateFileW(wideChars(file.path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return ScopedFile(handle);
 }
 
 std::optional<std::int64_t> getFileSize(FileHandle file) {
@@ -30,7 +35,5 @@ std::optional<std::uint32_t> readFile(FileHandle file, unsigned char* buffer, st
     if (!ReadFile(file, buffer, size, &delivered, nullptr)) return std::nullopt;
     return delivered;
 }
-
-void closeFile(FileHandle file) { CloseHandle(file); }
 
 }  // namespace parvelo

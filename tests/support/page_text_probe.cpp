@@ -1,0 +1,42 @@
+#include "tests/support/page_text_probe.h"
+
+#include "search/pdfium_api.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace parvelo::testsupport {
+namespace {
+
+// Set while no search runs; starting the searching thread publishes it.
+void (*pageTextProbe)() = nullptr;
+
+using CountChars = int(PARVELO_PDFIUM_CALL*)(FPDF_TEXTPAGE);
+
+CountChars realCountChars() {
+#ifdef _WIN32
+    // The import library's stub is never linked in, since this definition
+    // comes first; the DLL is loaded for the library's other functions.
+    static const auto real = reinterpret_cast<CountChars>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"pdfium.dll"), "FPDFText_CountChars")));
+#else
+    static const auto real = reinterpret_cast<CountChars>(dlsym(RTLD_NEXT, "FPDFText_CountChars"));
+#endif
+    return real;
+}
+
+}  // namespace
+
+void setPageTextProbe(void (*probe)()) { pageTextProbe = probe; }
+
+}  // namespace parvelo::testsupport
+
+// The engine counts a page's characters right before it builds the page's text.
+extern "C" int PARVELO_PDFIUM_CALL FPDFText_CountChars(FPDF_TEXTPAGE textPage) {
+    const int count = parvelo::testsupport::realCountChars()(textPage);
+    if (count > 0 && parvelo::testsupport::pageTextProbe != nullptr) parvelo::testsupport::pageTextProbe();
+    return count;
+}

@@ -1,0 +1,14 @@
+// A test's hook into the engine's page loop without a hook in the engine:
+// this test library defines PDFium's FPDFText_CountChars, forwarding to the
+// real one, and so stands in for it in every test program that links this
+// file, that is every program that calls setPageTextProbe.
+#pragma once
+
+namespace parvelo::testsupport {
+
+// Called on the searching thread for each page with characters, right before
+// its text is built; it may throw to fail that step. Set it while no search
+// runs; nullptr removes it.
+void setPageTextProbe(void (*probe)());
+
+}  // namespace parvelo::testsupport
