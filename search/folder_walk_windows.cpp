@@ -62,7 +62,7 @@ ListingStep FolderListing::advance() {
 FolderEntry FolderListing::currentEntry(const std::u16string& folder) const {
     std::u16string name = toU16(state_->data.cFileName);
     std::u16string path = joinPath(folder, name);
-    return FolderEntry{std::move(path), std::move(name), state_->data.dwFileAttributes};
+    return FolderEntry{std::move(path), std::move(name), state_->data.dwFileAttributes, nullptr};
 }
 
 FileLocation FolderEntry::location() const { return FileLocation(path); }

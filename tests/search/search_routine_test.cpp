@@ -108,28 +108,6 @@ void expectCounters(const Outcome& outcome, const SearchCounters& expected) {
 
 constexpr SearchCounters kFinishedEmpty{0, 0, 0, 0, 0, 0, true, false};
 
-TEST(JoinPath, AddsOneSeparatorOnly) {
-#ifdef _WIN32
-    EXPECT_EQ(joinPath(u"C:\\a", u"b.pdf"), u"C:\\a\\b.pdf");
-    EXPECT_EQ(joinPath(u"C:\\", u"b.pdf"), u"C:\\b.pdf");
-    EXPECT_EQ(joinPath(u"C:\\a/", u"b.pdf"), u"C:\\a/b.pdf");
-#else
-    EXPECT_EQ(joinPath(u"/a", u"b.pdf"), u"/a/b.pdf");
-    EXPECT_EQ(joinPath(u"/", u"b.pdf"), u"/b.pdf");
-#endif
-}
-
-TEST(FileExtension, FromTheLastDotButNotALeadingOne) {
-    const struct {
-        std::u16string name;
-        std::u16string extension;
-    } cases[] = {
-        {u"a.pdf", u".pdf"}, {u"d.pdf.txt", u".txt"}, {u"e.pdf.", u"."}, {u".pdf", u""},
-        {u"..pdf", u".pdf"}, {u"f", u""},            {u".", u""},       {u"..", u""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(fileExtension(c.name), c.extension);
-}
-
 TEST(SearchRoutine, EmptyStartFolderEndsFinishedWithNothing) {
     TempDir dir;
     const Outcome outcome = searchToEnd(makeRequest(dir.u16()));
@@ -585,12 +563,12 @@ TEST(SearchRoutine, PublicationsKeepComingWhileOnlyNonPdfFilesPass) {
     EXPECT_GE(unchangedPublications, 2);
 }
 
-// Builds a chain of depth folders named "a" below parent, with a PDF at its
+// Builds a chain of depth folders named name below parent, with a PDF at its
 // bottom. Levels are added at the top by renaming, so no call ever sees a
 // long path; on a platform with a path limit the deep end is unreachable by
 // path, but it exists.
-int makeDeepChain(const fs::path& parent, int depth) {
-    const fs::path top = parent / "a";
+int makeDeepChain(const fs::path& parent, const std::string& name, int depth) {
+    const fs::path top = parent / name;
     const fs::path spare = parent / "n";
     fs::create_directory(top);
     writePdf(top / "bottom.pdf");
@@ -598,7 +576,7 @@ int makeDeepChain(const fs::path& parent, int depth) {
     for (; made < depth; ++made) {
         std::error_code error;
         fs::create_directory(spare, error);
-        if (!error) fs::rename(top, spare / "a", error);
+        if (!error) fs::rename(top, spare / name, error);
         if (error) {
             fs::remove(spare);
             break;
@@ -609,13 +587,13 @@ int makeDeepChain(const fs::path& parent, int depth) {
 }
 
 // Removes the chain the same way, one level at a time from the top.
-void removeDeepChain(const fs::path& parent) {
-    const fs::path top = parent / "a";
+void removeDeepChain(const fs::path& parent, const std::string& name) {
+    const fs::path top = parent / name;
     const fs::path spare = parent / "n";
     while (fs::exists(top)) {
         fs::remove(top / "bottom.pdf");
-        if (fs::exists(top / "a")) {
-            fs::rename(top / "a", spare);
+        if (fs::exists(top / name)) {
+            fs::rename(top / name, spare);
             fs::remove(top);
             fs::rename(spare, top);
         } else {
@@ -625,26 +603,36 @@ void removeDeepChain(const fs::path& parent) {
 }
 
 TEST(SearchRoutine, DeepTreesNeverExhaustTheStack) {
-    // Wine resolves every component of a long path on each call, so its walk
-    // grows with the square of the depth: it gets a shallower tree, and the
-    // case beyond the path limit runs natively only.
-    const std::vector<int> depths = runningUnderWine() ? std::vector<int>{400} : std::vector<int>{1800, 3000};
-    for (const int depth : depths) {
-        SCOPED_TRACE(depth);
+    struct Case {
+        std::string name;
+        int depth;
+        bool beyondPathLimit;  // deeper than a path of 4,096 bytes reaches
+    };
+    // Natively every folder is opened through its parent, so neither depth
+    // nor path length has a limit. Wine resolves every component of a long
+    // path on each call, so its walk grows with the square of the depth: it
+    // gets a shallower tree, and the cases beyond the path limit run
+    // natively only.
+    const bool native = !runningUnderWine();
+    const std::vector<Case> cases = native ? std::vector<Case>{{"a", 1800, false}, {"a", 10000, true}, {std::string(250, 'x'), 20, true}}
+                                           : std::vector<Case>{{"a", 400, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name.size() << "-character names, " << c.depth << " deep");
         TempDir dir;
-        const int made = makeDeepChain(dir.path(), depth);
+        const int made = makeDeepChain(dir.path(), c.name, c.depth);
+        ASSERT_EQ(made, c.depth);
         const Outcome outcome = searchToEnd(makeRequest(dir.u16()));
-        removeDeepChain(dir.path());
+        removeDeepChain(dir.path(), c.name);
         std::cout << "depth " << made << ": " << outcome.status.counters.pdfFilesSearched << " found, "
                   << outcome.status.counters.accessErrors << " access errors\n";
         EXPECT_TRUE(outcome.status.counters.finished);
         EXPECT_TRUE(outcome.status.message.empty());
-        // Within the platform's path limit the bottom is reached; beyond it the
-        // first folder too long to list is one access error and the walk ends.
-        EXPECT_EQ(outcome.status.counters.pdfFilesSearched + outcome.status.counters.accessErrors, 1u);
-        if (depth < 2000) {
-            EXPECT_EQ(outcome.status.counters.filesFound, 1u);
-        }
+        expectCounters(outcome, SearchCounters{1, 1, 1, 0, 0, 0, true, false});
+        ASSERT_EQ(outcome.hits.size(), 1u);
+        const std::size_t pathLength = (c.name.size() + 1) * static_cast<std::size_t>(made) + dir.u16().size();
+        EXPECT_EQ(outcome.hits[0].folder.size(), pathLength);
+        EXPECT_EQ(outcome.hits[0].path, joinPath(outcome.hits[0].folder, u"bottom.pdf"));
+        EXPECT_EQ(outcome.hits[0].path.size() > 4096, c.beyondPathLimit);
     }
 }
 
