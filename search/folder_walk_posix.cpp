@@ -18,33 +18,39 @@ namespace parvelo {
 // subfolders it put on the stack keep it open to be opened by name.
 class OpenFolder {
 public:
-    explicit OpenFolder(DIR* stream) : stream_(stream) {}
-    ~OpenFolder() { closedir(stream_); }
+    OpenFolder() = default;
+    ~OpenFolder() {
+        if (stream_ != nullptr) closedir(stream_);
+    }
     OpenFolder(const OpenFolder&) = delete;
     OpenFolder& operator=(const OpenFolder&) = delete;
+
+    // name inside the folder at parent (AT_FDCWD: a path from here). Never
+    // blocks: the open of a FIFO put in a folder's place fails at once.
+    bool open(int parent, std::u16string_view name) {
+        const std::optional<std::string> bytes = encodeFileName(name);
+        if (!bytes) return false;
+        const int descriptor = openat(parent, bytes->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+        if (descriptor < 0) return false;
+        stream_ = fdopendir(descriptor);
+        if (stream_ == nullptr) close(descriptor);
+        return stream_ != nullptr;
+    }
 
     DIR* stream() const { return stream_; }
     int descriptor() const { return dirfd(stream_); }
 
 private:
-    DIR* stream_;
+    DIR* stream_ = nullptr;
 };
 
 namespace {
 
-// name inside the folder at parent (AT_FDCWD: a path from here). Never
-// blocks: the open of a FIFO put in a folder's place fails at once.
+// Made before anything opens, so that nothing open is lost to an allocation failure.
 std::shared_ptr<OpenFolder> openFolder(int parent, std::u16string_view name) {
-    const std::optional<std::string> bytes = encodeFileName(name);
-    if (!bytes) return nullptr;
-    const int descriptor = openat(parent, bytes->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) return nullptr;
-    DIR* stream = fdopendir(descriptor);
-    if (stream == nullptr) {
-        close(descriptor);
-        return nullptr;
-    }
-    return std::make_shared<OpenFolder>(stream);
+    auto folder = std::make_shared<OpenFolder>();
+    if (!folder->open(parent, name)) return nullptr;
+    return folder;
 }
 
 // The entry's status through its listed folder, or by path when that is not open.
