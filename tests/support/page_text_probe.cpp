@@ -1,5 +1,7 @@
 #include "tests/support/page_text_probe.h"
 
+#include <atomic>
+
 #include "search/pdfium_api.h"
 
 #ifdef _WIN32
@@ -11,8 +13,8 @@
 namespace parvelo::testsupport {
 namespace {
 
-// Set while no search runs; starting the searching thread publishes it.
-void (*pageTextProbe)() = nullptr;
+// A window test may remove it while its worker still winds down.
+std::atomic<void (*)()> pageTextProbe{nullptr};
 
 using CountChars = int(PARVELO_PDFIUM_CALL*)(FPDF_TEXTPAGE);
 
@@ -30,13 +32,15 @@ CountChars realCountChars() {
 
 }  // namespace
 
-void setPageTextProbe(void (*probe)()) { pageTextProbe = probe; }
+void setPageTextProbe(void (*probe)()) { pageTextProbe.store(probe); }
 
 }  // namespace parvelo::testsupport
 
 // The engine counts a page's characters right before it builds the page's text.
 extern "C" int PARVELO_PDFIUM_CALL FPDFText_CountChars(FPDF_TEXTPAGE textPage) {
     const int count = parvelo::testsupport::realCountChars()(textPage);
-    if (count > 0 && parvelo::testsupport::pageTextProbe != nullptr) parvelo::testsupport::pageTextProbe();
+    if (count > 0) {
+        if (const auto probe = parvelo::testsupport::pageTextProbe.load()) probe();
+    }
     return count;
 }

@@ -7,8 +7,8 @@
 namespace parvelo::testsupport {
 
 // Called on the searching thread for each page with characters, right before
-// its text is built; it may throw to fail that step. Set it while no search
-// runs; nullptr removes it.
+// its text is built; it may throw to fail that step. Any thread may set it at
+// any time; nullptr removes it.
 void setPageTextProbe(void (*probe)());
 
 }  // namespace parvelo::testsupport
