@@ -24,8 +24,10 @@ public:
     ~ScopedFile();
     ScopedFile(ScopedFile&& other) noexcept : file_(std::exchange(other.file_, noFile())) {}
     ScopedFile& operator=(ScopedFile&& other) noexcept {
-        ScopedFile gone(std::move(*this));
-        file_ = std::exchange(other.file_, noFile());
+        if (this != &other) {
+            ScopedFile gone(std::move(*this));
+            file_ = std::exchange(other.file_, noFile());
+        }
         return *this;
     }
     ScopedFile(const ScopedFile&) = delete;

@@ -363,6 +363,30 @@ protected:
     ScopedFile file_;
 };
 
+TEST(ScopedFileTest, OneOwnerClosesEachFileOnce) {
+    TempDir dir;
+    const fs::path first = dir.path() / "first.bin";
+    const fs::path second = dir.path() / "second.bin";
+    writeBytes(first, "1");
+    writeBytes(second, "2");
+    EXPECT_FALSE(ScopedFile().isOpen());
+    EXPECT_FALSE(openFileForReading((dir.path() / "missing.bin").u16string()).isOpen());
+    {
+        ScopedFile owner = openFileForReading(first.u16string());
+        ASSERT_TRUE(owner.isOpen());
+        ScopedFile taker(std::move(owner));
+        EXPECT_FALSE(owner.isOpen());
+        EXPECT_TRUE(isOpenHere(first));
+
+        taker = openFileForReading(second.u16string());
+        EXPECT_FALSE(isOpenHere(first)) << "assignment closes the file held before";
+        EXPECT_TRUE(isOpenHere(second));
+        taker = std::move(taker);
+        EXPECT_TRUE(isOpenHere(second)) << "self-assignment keeps the file";
+    }
+    EXPECT_FALSE(isOpenHere(second));
+}
+
 TEST_F(ReadFileBlockTest, ReadsWholeBlocksOnlyAndRepeats) {
     const std::vector<std::tuple<unsigned long, unsigned long, std::string>> cases = {
         {0, 10, "0123456789"}, {6, 4, "6789"}, {9, 1, "9"}, {3, 2, "34"}, {3, 2, "34"},
