@@ -11,6 +11,8 @@ namespace parvelo {
 // -1, no descriptor, is noFile().
 inline int descriptorOf(FileHandle file) { return static_cast<int>(reinterpret_cast<std::intptr_t>(file)); }
 
-inline FileHandle handleOf(int descriptor) { return reinterpret_cast<FileHandle>(static_cast<std::intptr_t>(descriptor)); }
+inline FileHandle handleOf(int descriptor) {
+    return reinterpret_cast<FileHandle>(static_cast<std::intptr_t>(descriptor));
+}
 
 }  // namespace parvelo

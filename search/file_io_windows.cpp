@@ -12,9 +12,9 @@ ScopedFile::~ScopedFile() {
 
 // Long-path awareness lifts the path limit, so the path serves for every file.
 ScopedFile openFileForReading(const FileLocation& file) {
-    HANDLE handle = CreateFileW(wideChars(file.path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return ScopedFile(handle);
+    return ScopedFile(CreateFileW(wideChars(file.path), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 std::optional<std::int64_t> getFileSize(FileHandle file) {
