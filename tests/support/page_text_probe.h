@@ -1,7 +1,6 @@
 // A test's hook into the engine's page loop without a hook in the engine:
-// this test library defines PDFium's FPDFText_CountChars, forwarding to the
-// real one, and so stands in for it in every test program that links this
-// file, that is every program that calls setPageTextProbe.
+// page_text_probe.cpp defines PDFium's FPDFText_CountChars, forwarding to
+// the real one, and so stands in for it in every test program linked with it.
 #pragma once
 
 namespace parvelo::testsupport {
