@@ -112,7 +112,7 @@ TEST_F(WindowControls, InitialStatesAndFocus) {
     EXPECT_EQ(window->statusText, L"Bereit. Ein Doppelklick öffnet das gefundene PDF.");
     EXPECT_FALSE(window->searching);
     EXPECT_NE(window->headerIcon, nullptr);
-    EXPECT_NE(window->panelBrush, nullptr);
+    EXPECT_NE(window->panelBrush.get(), nullptr);
 
     ICONINFO info{};
     ASSERT_TRUE(GetIconInfo(window->headerIcon, &info));
@@ -168,8 +168,8 @@ TEST_F(WindowControls, FontsAtEveryDpiAndGivenToAllControls) {
         SCOPED_TRACE(c.dpi);
         window->dpi = c.dpi;
         window->createFonts();
-        const HFONT fonts[] = {window->uiFont, window->labelFont, window->titleFont, window->numberFont,
-                               window->smallFont};
+        const HFONT fonts[] = {window->uiFont.get(), window->labelFont.get(), window->titleFont.get(),
+                               window->numberFont.get(), window->smallFont.get()};
         const LONG weights[] = {400, 600, 600, 600, 400};
         for (int i = 0; i < 5; ++i) {
             LOGFONTW font{};
@@ -184,7 +184,7 @@ TEST_F(WindowControls, FontsAtEveryDpiAndGivenToAllControls) {
         for (HWND control : {window->folderEdit, window->browseButton, window->termEdit, window->startButton,
                              window->subfoldersCheck, window->filterCheck, window->patternEdit,
                              window->resultList, window->openButton}) {
-            EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), window->uiFont);
+            EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), window->uiFont.get());
         }
         const int margin = MulDiv(8, static_cast<int>(c.dpi), 96);
         EXPECT_EQ(LOWORD(SendMessageW(window->termEdit, EM_GETMARGINS, 0, 0)), margin);
