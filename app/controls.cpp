@@ -151,8 +151,14 @@ void MainWindow::layoutControls() {
         {patternEdit, layout.patternEdit}, {openButton, layout.openButton},
         {resultList, layout.resultList},
     };
+    // Without copying bits: a moved control is repainted whole. Copying would
+    // carry its old pixels along, and where an edit has just grown over a
+    // button's old place those are the edit's.
     for (const auto& [control, place] : placements) {
-        if (control != nullptr) MoveWindow(control, place.x, place.y, place.width, place.height, TRUE);
+        if (control != nullptr) {
+            SetWindowPos(control, nullptr, place.x, place.y, place.width, place.height,
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+        }
     }
 
     RECT listClient{};

@@ -198,6 +198,36 @@ protected:
         EXPECT_TRUE(capture.contains(area, kColorText)) << "tile " << tile << " shows a value";
     }
 
+    // Both buttons at the right edge show the face they show when painted
+    // afresh: their own fill and caption, no pixels left behind by a move.
+    void expectButtonFaces(const Capture& seen) {
+        const Capture fresh(window_->window);
+        const struct {
+            const char* name;
+            HWND button;
+            COLORREF fill, caption;
+        } buttons[] = {
+            {"browse", window_->browseButton, kColorTile, kColorText},
+            {"start", window_->startButton, kColorAccent, kColorPanel},
+        };
+        for (const auto& b : buttons) {
+            SCOPED_TRACE(b.name);
+            const RECT place = window_.placeOf(b.button);
+            int differing = 0;
+            for (int y = place.top; y < place.bottom; ++y) {
+                for (int x = place.left; x < place.right; ++x) {
+                    if (seen.at(x, y) != fresh.at(x, y)) ++differing;
+                }
+            }
+            EXPECT_EQ(differing, 0) << "pixels that differ from a fresh paint";
+            EXPECT_COLOUR(seen.at((place.left + place.right) / 2, place.top + s(3)), b.fill);
+            EXPECT_TRUE(seen.contains(RECT{place.left + s(6), place.top + s(6), place.right - s(6),
+                                           place.bottom - s(6)},
+                                      b.caption))
+                << "caption";
+        }
+    }
+
     WindowUnderTest window_{true};
     const testsupport::WorkedPainting& worked_ = workedPaintingAt(window_->dpi);
 };
@@ -317,6 +347,34 @@ TEST_F(WindowPainting, ButtonLooks) {
         SetWindowTextW(window_->startButton, L"Suche starten");
         EnableWindow(window_->startButton, TRUE);
         EnableWindow(window_->openButton, FALSE);
+    }
+}
+
+TEST_F(WindowPainting, ButtonsKeepTheirFacesWhenTheWindowGrowsIsMaximisedAndRestored) {
+    for (const UINT dpi : {96u, 144u}) {
+        SCOPED_TRACE(testing::Message() << dpi << " dpi");
+        if (window_->dpi != dpi) window_.changeDpi(dpi);
+        // Logical client sizes; the last one still fits a 1600 x 1200 screen at 144 dpi.
+        const SIZE steps[] = {{660, 500}, {780, 560}, {900, 640}, {1060, 760}};
+        for (const SIZE& step : steps) {
+            SCOPED_TRACE(testing::Message() << "grown to " << step.cx << " x " << step.cy);
+            window_.setClientSize(s(step.cx), s(step.cy), true);
+            const Capture grown(window_->window, Capture::Repaint::pendingOnly);
+            expectButtonFaces(grown);
+            if (step.cx == 1060) grown.writeBmp(screenshotPath("grown", dpi));
+        }
+
+        ShowWindow(window_->window, SW_MAXIMIZE);
+        ASSERT_TRUE(IsZoomed(window_->window));
+        {
+            SCOPED_TRACE("maximised");
+            const Capture maximised(window_->window, Capture::Repaint::pendingOnly);
+            expectButtonFaces(maximised);
+            maximised.writeBmp(screenshotPath("maximised", dpi));
+        }
+        ShowWindow(window_->window, SW_RESTORE);
+        SCOPED_TRACE("restored, smaller again");
+        expectButtonFaces(Capture(window_->window, Capture::Repaint::pendingOnly));
     }
 }
 
