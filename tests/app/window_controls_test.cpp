@@ -191,6 +191,43 @@ TEST_F(WindowControls, FontsAtEveryDpiAndGivenToAllControls) {
     }
 }
 
+// The window's captions are measured for "Segoe UI"; under Wine the test
+// prefixes put Liberation Sans, with the same widths as Arial, in its place.
+TEST_F(WindowControls, CaptionsFitTheirControlsAtEveryDpi) {
+    WindowUnderTest window;
+    for (const UINT dpi : {96u, 120u, 144u}) {
+        SCOPED_TRACE(testing::Message() << dpi << " dpi");
+        if (window->dpi != dpi) window.changeDpi(dpi);
+        const int focusInset = MulDiv(4, static_cast<int>(dpi), 96);
+        // The box and the gap between it and the caption.
+        const int checkBox = GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi) + MulDiv(4, static_cast<int>(dpi), 96);
+        const struct {
+            HWND control;
+            HFONT font;
+            int beside;  // pixels of the control that the caption cannot use
+        } captions[] = {
+            {window->subfoldersCheck, window->uiFont.get(), checkBox},
+            {window->filterCheck, window->uiFont.get(), checkBox},
+            {window->browseButton, window->labelFont.get(), 2 * focusInset},
+            {window->startButton, window->labelFont.get(), 2 * focusInset},
+            {window->openButton, window->labelFont.get(), 2 * focusInset},
+        };
+        HDC context = GetDC(window->window);
+        for (const auto& c : captions) {
+            const std::wstring text = readControlText(c.control);
+            SCOPED_TRACE(testing::Message() << "control " << GetDlgCtrlID(c.control));
+            const HGDIOBJ previous = SelectObject(context, c.font);
+            SIZE extent{};
+            GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &extent);
+            SelectObject(context, previous);
+            RECT place{};
+            GetWindowRect(c.control, &place);
+            EXPECT_LE(extent.cx + c.beside, place.right - place.left);
+        }
+        ReleaseDC(window->window, context);
+    }
+}
+
 TEST_F(WindowControls, TabMovesThroughTheEnabledControlsInCreationOrder) {
     WindowUnderTest window;
     auto pressTab = [&](bool shift) {
