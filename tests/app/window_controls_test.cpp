@@ -191,6 +191,19 @@ TEST_F(WindowControls, FontsAtEveryDpiAndGivenToAllControls) {
     }
 }
 
+TEST_F(WindowControls, TheRecordDeletesItsFontsAndBrushWhenItGoes) {
+    std::vector<HGDIOBJ> objects;
+    {
+        WindowUnderTest window;
+        window->dpi = 144;
+        window->createFonts();  // a second set: the first is already gone
+        objects = {window->uiFont.get(),     window->labelFont.get(), window->titleFont.get(),
+                   window->numberFont.get(), window->smallFont.get(), window->panelBrush.get()};
+        for (HGDIOBJ object : objects) ASSERT_NE(GetObjectType(object), 0u);
+    }
+    for (HGDIOBJ object : objects) EXPECT_EQ(GetObjectType(object), 0u);
+}
+
 // The window's captions are measured for "Segoe UI"; under Wine the test
 // prefixes put Liberation Sans, with the same widths as Arial, in its place.
 TEST_F(WindowControls, CaptionsFitTheirControlsAtEveryDpi) {
