@@ -144,11 +144,16 @@ void MainWindow::layoutControls() {
     logicalHeight = size.height;
     const WindowLayout layout = layoutFor(size, dpi);
 
+    // The open button is moved before the list view.
     const std::pair<HWND, ControlPlace> placements[] = {
-        {folderEdit, layout.folderEdit},   {browseButton, layout.browseButton},
-        {termEdit, layout.termEdit},       {startButton, layout.startButton},
-        {subfoldersCheck, layout.subfoldersCheck}, {filterCheck, layout.filterCheck},
-        {patternEdit, layout.patternEdit}, {openButton, layout.openButton},
+        {folderEdit, layout.folderEdit},
+        {browseButton, layout.browseButton},
+        {termEdit, layout.termEdit},
+        {startButton, layout.startButton},
+        {subfoldersCheck, layout.subfoldersCheck},
+        {filterCheck, layout.filterCheck},
+        {patternEdit, layout.patternEdit},
+        {openButton, layout.openButton},
         {resultList, layout.resultList},
     };
     // Without copying bits: a moved control is repainted whole. Copying would

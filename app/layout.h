@@ -18,7 +18,7 @@ struct LogicalClientSize {
 };
 LogicalClientSize logicalClientSize(int clientWidth, int clientHeight, UINT dpi);
 
-// A child control's place in pixels, as MoveWindow takes it.
+// A child control's place in pixels: position and size.
 struct ControlPlace {
     int x, y, width, height;
 };

@@ -115,7 +115,9 @@ TEST_F(WindowLayout, ControlsFollowTheClientSizeAtEveryDpi) {
         const int available = listClient.right - GetSystemMetricsForDpi(SM_CXVSCROLL, worked.dpi);
         ASSERT_GT(available, s(360, worked.dpi)) << "no case here is clamped";
         for (const auto& hits : hitsColumns) {
-            if (hits.dpi == worked.dpi) EXPECT_EQ(columnWidth(window->resultList, 1), hits.hitsWidth);
+            if (hits.dpi == worked.dpi) {
+                EXPECT_EQ(columnWidth(window->resultList, 1), hits.hitsWidth);
+            }
         }
         EXPECT_EQ(columnWidth(window->resultList, 0) + columnWidth(window->resultList, 1) +
                       columnWidth(window->resultList, 2),
