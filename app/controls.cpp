@@ -3,7 +3,7 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
+#include <utility>
 
 #include "resources/resource.h"
 
@@ -35,7 +35,7 @@ constexpr ControlSpec kControls[] = {
 };
 
 struct FontSpec {
-    HFONT MainWindow::*field;
+    OwnedFont MainWindow::*field;
     int height;
     int weight;
 };
@@ -68,7 +68,7 @@ void setCueBanner(HWND edit, const wchar_t* cue) {
 LRESULT MainWindow::onCreate() {
     addLicenceMenuEntry();
     dpi = GetDpiForWindow(window);
-    panelBrush = CreateSolidBrush(kColorPanel);
+    panelBrush = OwnedBrush(CreateSolidBrush(kColorPanel));
     headerIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 64, 64, LR_SHARED));
 
     bool allMade = true;
@@ -113,20 +113,18 @@ LRESULT MainWindow::onCreate() {
 }
 
 void MainWindow::createFonts() {
-    for (const FontSpec& spec : kFonts) {
-        if (this->*spec.field != nullptr) DeleteObject(this->*spec.field);
-        this->*spec.field = nullptr;
-    }
+    // The old set goes before the new one is made.
+    for (const FontSpec& spec : kFonts) (this->*spec.field).reset();
     for (const FontSpec& spec : kFonts) {
         // A negative height asks for the character height, not the cell height.
-        this->*spec.field =
+        this->*spec.field = OwnedFont(
             CreateFontW(-scale(spec.height), 0, 0, 0, spec.weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                        L"Segoe UI");
+                        L"Segoe UI"));
     }
     for (const ControlSpec& spec : kControls) {
         if (this->*spec.field != nullptr) {
-            SendMessageW(this->*spec.field, WM_SETFONT, reinterpret_cast<WPARAM>(uiFont), TRUE);
+            SendMessageW(this->*spec.field, WM_SETFONT, reinterpret_cast<WPARAM>(uiFont.get()), TRUE);
         }
     }
     // Margins after the font: WM_SETFONT resets an edit's margins.
@@ -141,44 +139,40 @@ void MainWindow::layoutControls() {
 
     RECT client{};
     GetClientRect(window, &client);
-    const int scaledDpi = static_cast<int>(dpi);
-    const int w = std::max(MulDiv(client.right - client.left, 96, scaledDpi), 660);
-    const int h = std::max(MulDiv(client.bottom - client.top, 96, scaledDpi), 500);
-    logicalWidth = w;
-    logicalHeight = h;
+    const LogicalClientSize size = logicalClientSize(client.right - client.left, client.bottom - client.top, dpi);
+    logicalWidth = size.width;
+    logicalHeight = size.height;
+    const WindowLayout layout = layoutFor(size, dpi);
 
-    struct Placement {
-        HWND control;
-        int x, y, width, height;
+    // The open button is moved before the list view.
+    const std::pair<HWND, ControlPlace> placements[] = {
+        {folderEdit, layout.folderEdit},
+        {browseButton, layout.browseButton},
+        {termEdit, layout.termEdit},
+        {startButton, layout.startButton},
+        {subfoldersCheck, layout.subfoldersCheck},
+        {filterCheck, layout.filterCheck},
+        {patternEdit, layout.patternEdit},
+        {openButton, layout.openButton},
+        {resultList, layout.resultList},
     };
-    const Placement placements[] = {
-        {folderEdit, 40, 116, std::max(w - 236, 1), 27},
-        {browseButton, w - 183, 113, 143, 33},
-        {termEdit, 40, 174, std::max(w - 236, 1), 27},
-        {startButton, w - 183, 171, 143, 33},
-        {subfoldersCheck, 40, 220, 207, 27},
-        {filterCheck, 263, 220, 145, 27},
-        {patternEdit, 418, 220, std::max(w - 458, 1), 27},
-        {openButton, w - 149, 366, 110, 31},
-        {resultList, 38, 405, std::max(w - 76, 1), std::max(h - 463, 1)},
-    };
-    for (const Placement& place : placements) {
-        if (place.control == nullptr) continue;
-        MoveWindow(place.control, scale(place.x), scale(place.y), scale(place.width), scale(place.height), TRUE);
+    // Without copying bits: a moved control is repainted whole. Copying would
+    // carry its old pixels along, and where an edit has just grown over a
+    // button's old place those are the edit's.
+    for (const auto& [control, place] : placements) {
+        if (control != nullptr) {
+            SetWindowPos(control, nullptr, place.x, place.y, place.width, place.height,
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+        }
     }
 
     RECT listClient{};
     GetClientRect(resultList, &listClient);
-    // The scroll bar's width is kept free whether or not one shows.
-    int available = (listClient.right - listClient.left) - GetSystemMetricsForDpi(SM_CXVSCROLL, dpi);
-    available = std::max(available, scale(360));
-    const int hitsWidth = scale(82);
-    const int rest = available - hitsWidth;
-    const int nameWidth = rest * 47 / 100;
-    const int folderWidth = rest - nameWidth;
-    SendMessageW(resultList, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(nameWidth, 0));
-    SendMessageW(resultList, LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(hitsWidth, 0));
-    SendMessageW(resultList, LVM_SETCOLUMNWIDTH, 2, MAKELPARAM(folderWidth, 0));
+    const ColumnWidths widths = columnWidthsFor(listClient.right - listClient.left,
+                                                GetSystemMetricsForDpi(SM_CXVSCROLL, dpi), dpi);
+    SendMessageW(resultList, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(widths.name, 0));
+    SendMessageW(resultList, LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(widths.hits, 0));
+    SendMessageW(resultList, LVM_SETCOLUMNWIDTH, 2, MAKELPARAM(widths.folder, 0));
 
     InvalidateRect(window, nullptr, FALSE);
 }

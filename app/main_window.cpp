@@ -6,12 +6,11 @@
 namespace parvelo {
 
 MainWindow::~MainWindow() {
-    for (HFONT font : {uiFont, labelFont, titleFont, numberFont, smallFont}) {
-        if (font != nullptr) DeleteObject(font);
-    }
-    if (panelBrush != nullptr) DeleteObject(panelBrush);
-    // Members go in reverse order: the jthread requests stop and joins before
-    // the progress record it writes is destroyed.
+    // Fonts, then the brush, before the members go in reverse order: the
+    // jthread requests stop and joins before the progress record it writes
+    // is destroyed.
+    for (OwnedFont* font : {&uiFont, &labelFont, &titleFont, &numberFont, &smallFont}) font->reset();
+    panelBrush.reset();
 }
 
 LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/gdi_scope.h"
+#include "app/layout.h"
 #include "search/progress.h"
 #include "search/records.h"
 #include "search/wide_text_windows.h"
@@ -68,7 +70,9 @@ public:
     // Repaints the counter tiles and the status line (after shownStatus or
     // statusText changed); nothing else of the window.
     void invalidateLiveAreas();
-    int scale(int logical) const { return MulDiv(logical, static_cast<int>(dpi), 96); }
+    int scale(int logical) const { return scaled(logical, dpi); }
+    // Every rectangle of the window for the last layout pass's logical size.
+    WindowLayout currentLayout() const { return layoutFor({logicalWidth, logicalHeight}, dpi); }
 
     // Searching.
     void startSearch();
@@ -102,12 +106,12 @@ public:
     HWND resultList = nullptr;
     HWND openButton = nullptr;
     HICON headerIcon = nullptr;
-    HBRUSH panelBrush = nullptr;
-    HFONT uiFont = nullptr;
-    HFONT labelFont = nullptr;
-    HFONT titleFont = nullptr;
-    HFONT numberFont = nullptr;
-    HFONT smallFont = nullptr;
+    OwnedBrush panelBrush;
+    OwnedFont uiFont;
+    OwnedFont labelFont;
+    OwnedFont titleFont;
+    OwnedFont numberFont;
+    OwnedFont smallFont;
     std::uint32_t dpi = 96;
     std::int32_t logicalWidth = 0;
     std::int32_t logicalHeight = 0;

@@ -112,7 +112,7 @@ TEST_F(WindowControls, InitialStatesAndFocus) {
     EXPECT_EQ(window->statusText, L"Bereit. Ein Doppelklick öffnet das gefundene PDF.");
     EXPECT_FALSE(window->searching);
     EXPECT_NE(window->headerIcon, nullptr);
-    EXPECT_NE(window->panelBrush, nullptr);
+    EXPECT_NE(window->panelBrush.get(), nullptr);
 
     ICONINFO info{};
     ASSERT_TRUE(GetIconInfo(window->headerIcon, &info));
@@ -168,8 +168,8 @@ TEST_F(WindowControls, FontsAtEveryDpiAndGivenToAllControls) {
         SCOPED_TRACE(c.dpi);
         window->dpi = c.dpi;
         window->createFonts();
-        const HFONT fonts[] = {window->uiFont, window->labelFont, window->titleFont, window->numberFont,
-                               window->smallFont};
+        const HFONT fonts[] = {window->uiFont.get(), window->labelFont.get(), window->titleFont.get(),
+                               window->numberFont.get(), window->smallFont.get()};
         const LONG weights[] = {400, 600, 600, 600, 400};
         for (int i = 0; i < 5; ++i) {
             LOGFONTW font{};
@@ -184,10 +184,60 @@ TEST_F(WindowControls, FontsAtEveryDpiAndGivenToAllControls) {
         for (HWND control : {window->folderEdit, window->browseButton, window->termEdit, window->startButton,
                              window->subfoldersCheck, window->filterCheck, window->patternEdit,
                              window->resultList, window->openButton}) {
-            EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), window->uiFont);
+            EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), window->uiFont.get());
         }
         const int margin = MulDiv(8, static_cast<int>(c.dpi), 96);
         EXPECT_EQ(LOWORD(SendMessageW(window->termEdit, EM_GETMARGINS, 0, 0)), margin);
+    }
+}
+
+TEST_F(WindowControls, TheRecordDeletesItsFontsAndBrushWhenItGoes) {
+    std::vector<HGDIOBJ> objects;
+    {
+        WindowUnderTest window;
+        window->dpi = 144;
+        window->createFonts();  // a second set: the first is already gone
+        objects = {window->uiFont.get(),     window->labelFont.get(), window->titleFont.get(),
+                   window->numberFont.get(), window->smallFont.get(), window->panelBrush.get()};
+        for (HGDIOBJ object : objects) ASSERT_NE(GetObjectType(object), 0u);
+    }
+    for (HGDIOBJ object : objects) EXPECT_EQ(GetObjectType(object), 0u);
+}
+
+// The window's captions are measured for "Segoe UI"; under Wine the test
+// prefixes put Liberation Sans, with the same widths as Arial, in its place.
+TEST_F(WindowControls, CaptionsFitTheirControlsAtEveryDpi) {
+    WindowUnderTest window;
+    for (const UINT dpi : {96u, 120u, 144u}) {
+        SCOPED_TRACE(testing::Message() << dpi << " dpi");
+        if (window->dpi != dpi) window.changeDpi(dpi);
+        const int focusInset = MulDiv(4, static_cast<int>(dpi), 96);
+        // The box and the gap between it and the caption.
+        const int checkBox = GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi) + MulDiv(4, static_cast<int>(dpi), 96);
+        const struct {
+            HWND control;
+            HFONT font;
+            int beside;  // pixels of the control that the caption cannot use
+        } captions[] = {
+            {window->subfoldersCheck, window->uiFont.get(), checkBox},
+            {window->filterCheck, window->uiFont.get(), checkBox},
+            {window->browseButton, window->labelFont.get(), 2 * focusInset},
+            {window->startButton, window->labelFont.get(), 2 * focusInset},
+            {window->openButton, window->labelFont.get(), 2 * focusInset},
+        };
+        HDC context = GetDC(window->window);
+        for (const auto& c : captions) {
+            const std::wstring text = readControlText(c.control);
+            SCOPED_TRACE(testing::Message() << "control " << GetDlgCtrlID(c.control));
+            const HGDIOBJ previous = SelectObject(context, c.font);
+            SIZE extent{};
+            GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &extent);
+            SelectObject(context, previous);
+            RECT place{};
+            GetWindowRect(c.control, &place);
+            EXPECT_LE(extent.cx + c.beside, place.right - place.left);
+        }
+        ReleaseDC(window->window, context);
     }
 }
 

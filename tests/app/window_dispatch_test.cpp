@@ -46,7 +46,7 @@ TEST_F(WindowDispatch, HandledMessagesReturnTheirResults) {
     for (UINT message : {WM_CTLCOLORBTN, WM_CTLCOLORSTATIC}) {
         EXPECT_EQ(SendMessageW(window->window, message, reinterpret_cast<WPARAM>(context),
                                reinterpret_cast<LPARAM>(window->subfoldersCheck)),
-                  reinterpret_cast<LRESULT>(window->panelBrush));
+                  reinterpret_cast<LRESULT>(window->panelBrush.get()));
         EXPECT_EQ(GetTextColor(context), kColorText);
         EXPECT_EQ(GetBkColor(context), kColorPanel);
         SetTextColor(context, RGB(1, 2, 3));

@@ -4,12 +4,13 @@
 // runs it again at 120 and 144 dpi).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <vector>
+#include <stdexcept>
+#include <string>
 
 #include "app/main_window.h"
 #include "tests/app/window_test_support.h"
+#include "tests/app/worked_layouts.h"
 
 namespace parvelo {
 namespace {
@@ -18,39 +19,19 @@ using testsupport::WindowUnderTest;
 
 int s(int v, UINT dpi) { return MulDiv(v, static_cast<int>(dpi), 96); }
 
-struct Rect {
-    int x, y, width, height;
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
+using testsupport::Place;
 
-std::ostream& operator<<(std::ostream& out, const Rect& r) {
-    return out << "(" << r.x << ", " << r.y << ") " << r.width << " x " << r.height;
-}
-
-Rect toRect(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
+Place toPlace(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
 int columnWidth(HWND list, int column) {
     return static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0));
 }
 
-// The nine placements in pixels for a logical client size w x h.
-std::vector<Rect> expectedPlaces(int w, int h, UINT dpi) {
-    auto scaled = [dpi](int x, int y, int width, int height) {
-        return Rect{s(x, dpi), s(y, dpi), s(width, dpi), s(height, dpi)};
-    };
-    return {
-        scaled(40, 116, std::max(w - 236, 1), 27), scaled(w - 183, 113, 143, 33),
-        scaled(40, 174, std::max(w - 236, 1), 27), scaled(w - 183, 171, 143, 33),
-        scaled(40, 220, 207, 27),                  scaled(263, 220, 145, 27),
-        scaled(418, 220, std::max(w - 458, 1), 27), scaled(38, 405, std::max(w - 76, 1), std::max(h - 463, 1)),
-        scaled(w - 149, 366, 110, 31),
-    };
-}
-
-std::vector<HWND> controlsInTableOrder(MainWindow& record) {
-    return {record.folderEdit,  record.browseButton,    record.termEdit,
-            record.startButton, record.subfoldersCheck, record.filterCheck,
-            record.patternEdit, record.resultList,      record.openButton};
+const testsupport::WorkedLayout& workedLayout(const char* name) {
+    for (const auto& worked : testsupport::kWorkedLayouts) {
+        if (std::string(worked.name) == name) return worked;
+    }
+    throw std::logic_error(name);
 }
 
 class WindowLayout : public ::testing::Test {};
@@ -104,44 +85,43 @@ TEST_F(WindowLayout, WindowIsCreatedAtItsScaledSize) {
 
 TEST_F(WindowLayout, ControlsFollowTheClientSizeAtEveryDpi) {
     WindowUnderTest window;
-    const UINT systemDpi = GetDpiForWindow(window->window);
-    struct Case {
+    // The hits column at 96, 120 and 144 dpi: 82, 102.5 -> 103, 123.
+    const struct {
         UINT dpi;
-        int clientWidth, clientHeight;  // pixels
-    };
-    const Case cases[] = {
-        {systemDpi, s(1000, systemDpi), s(700, systemDpi)},
-        {systemDpi, s(900, systemDpi) + 1, s(640, systemDpi) + 1},  // fits a 1600 x 1200 screen at 144 dpi
-        {96, 660, 600},
-        {120, 1100, 900},
-        {144, 1500, 1000},
-        {144, 1111, 777},  // below 660 x 500 logical: clamped
-        {96, 500, 400},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.dpi << " dpi, client " << c.clientWidth << " x " << c.clientHeight);
-        if (window->dpi != c.dpi) window.changeDpi(c.dpi);
-        ASSERT_EQ(window->dpi, c.dpi);
-        window.setClientSize(c.clientWidth, c.clientHeight, true);
+        int hitsWidth;
+    } hitsColumns[] = {{96, 82}, {120, 103}, {144, 123}};
+    for (const auto& worked : testsupport::kWorkedLayouts) {
+        SCOPED_TRACE(worked.name);
+        if (window->dpi != worked.dpi) window.changeDpi(worked.dpi);
+        ASSERT_EQ(window->dpi, worked.dpi);
+        window.setClientSize(worked.clientWidth, worked.clientHeight, true);
 
-        const int w = std::max(MulDiv(c.clientWidth, 96, static_cast<int>(c.dpi)), 660);
-        const int h = std::max(MulDiv(c.clientHeight, 96, static_cast<int>(c.dpi)), 500);
-        EXPECT_EQ(window->logicalWidth, w);
-        EXPECT_EQ(window->logicalHeight, h);
-        const std::vector<Rect> expected = expectedPlaces(w, h, c.dpi);
-        const std::vector<HWND> controls = controlsInTableOrder(window.record);
-        for (std::size_t i = 0; i < controls.size(); ++i) {
-            EXPECT_EQ(toRect(window.placeOf(controls[i])), expected[i]) << "control " << i;
-        }
+        EXPECT_EQ(window->logicalWidth, worked.logicalWidth);
+        EXPECT_EQ(window->logicalHeight, worked.logicalHeight);
+        const testsupport::ControlPlaces& want = worked.controls;
+        EXPECT_EQ(toPlace(window.placeOf(window->folderEdit)), want.folderEdit);
+        EXPECT_EQ(toPlace(window.placeOf(window->browseButton)), want.browseButton);
+        EXPECT_EQ(toPlace(window.placeOf(window->termEdit)), want.termEdit);
+        EXPECT_EQ(toPlace(window.placeOf(window->startButton)), want.startButton);
+        EXPECT_EQ(toPlace(window.placeOf(window->subfoldersCheck)), want.subfoldersCheck);
+        EXPECT_EQ(toPlace(window.placeOf(window->filterCheck)), want.filterCheck);
+        EXPECT_EQ(toPlace(window.placeOf(window->patternEdit)), want.patternEdit);
+        EXPECT_EQ(toPlace(window.placeOf(window->openButton)), want.openButton);
+        EXPECT_EQ(toPlace(window.placeOf(window->resultList)), want.resultList);
 
+        // The widths fill the list but for a scroll bar's width, shown or not.
         RECT listClient{};
         GetClientRect(window->resultList, &listClient);
-        const int available = std::max(
-            static_cast<int>(listClient.right) - GetSystemMetricsForDpi(SM_CXVSCROLL, c.dpi), s(360, c.dpi));
-        const int rest = available - s(82, c.dpi);
-        EXPECT_EQ(columnWidth(window->resultList, 0), rest * 47 / 100);
-        EXPECT_EQ(columnWidth(window->resultList, 1), s(82, c.dpi));
-        EXPECT_EQ(columnWidth(window->resultList, 2), rest - rest * 47 / 100);
+        const int available = listClient.right - GetSystemMetricsForDpi(SM_CXVSCROLL, worked.dpi);
+        ASSERT_GT(available, s(360, worked.dpi)) << "no case here is clamped";
+        for (const auto& hits : hitsColumns) {
+            if (hits.dpi == worked.dpi) {
+                EXPECT_EQ(columnWidth(window->resultList, 1), hits.hitsWidth);
+            }
+        }
+        EXPECT_EQ(columnWidth(window->resultList, 0) + columnWidth(window->resultList, 1) +
+                      columnWidth(window->resultList, 2),
+                  available);
     }
 }
 
@@ -151,10 +131,10 @@ TEST_F(WindowLayout, WorkedNumbers) {
 
     // 96 dpi, W = 660.
     window.setClientSize(660, 600, true);
-    EXPECT_EQ(toRect(window.placeOf(window->folderEdit)).width, 424);
-    EXPECT_EQ(toRect(window.placeOf(window->browseButton)).x, 477);
-    EXPECT_EQ(toRect(window.placeOf(window->patternEdit)).width, 202);
-    EXPECT_EQ(toRect(window.placeOf(window->resultList)), (Rect{38, 405, 584, 600 - 463}));
+    EXPECT_EQ(toPlace(window.placeOf(window->folderEdit)).width, 424);
+    EXPECT_EQ(toPlace(window.placeOf(window->browseButton)).x, 477);
+    EXPECT_EQ(toPlace(window.placeOf(window->patternEdit)).width, 202);
+    EXPECT_EQ(toPlace(window.placeOf(window->resultList)), (Place{38, 405, 584, 137}));
     RECT listClient{};
     GetClientRect(window->resultList, &listClient);
     if (listClient.right == 584 && GetSystemMetricsForDpi(SM_CXVSCROLL, 96) == 17) {
@@ -167,16 +147,16 @@ TEST_F(WindowLayout, WorkedNumbers) {
     window.setClientSize(600, 450, true);
     EXPECT_EQ(window->logicalWidth, 660);
     EXPECT_EQ(window->logicalHeight, 500);
-    EXPECT_EQ(toRect(window.placeOf(window->resultList)), (Rect{38, 405, 584, 37}));
-    EXPECT_EQ(toRect(window.placeOf(window->browseButton)).x, 477);
+    EXPECT_EQ(toPlace(window.placeOf(window->resultList)), (Place{38, 405, 584, 37}));
+    EXPECT_EQ(toPlace(window.placeOf(window->browseButton)).x, 477);
 
     // 144 dpi, a client area of 1500 x 1000 pixels: W = 1000, H = 667.
     window.changeDpi(144);
     window.setClientSize(1500, 1000, true);
     EXPECT_EQ(window->logicalWidth, 1000);
     EXPECT_EQ(window->logicalHeight, 667);
-    EXPECT_EQ(toRect(window.placeOf(window->folderEdit)).width, 1146);
-    EXPECT_EQ(toRect(window.placeOf(window->resultList)), (Rect{57, 608, 1386, 306}));
+    EXPECT_EQ(toPlace(window.placeOf(window->folderEdit)).width, 1146);
+    EXPECT_EQ(toPlace(window.placeOf(window->resultList)), (Place{57, 608, 1386, 306}));
 }
 
 TEST_F(WindowLayout, MinimumTrackSizeFollowsTheWindowsDpi) {
@@ -223,29 +203,35 @@ TEST_F(WindowLayout, MinimisingKeepsTheLayoutAndRestoringRedoesIt) {
     EXPECT_TRUE(EqualRect(&before, &after));
 
     // Any other WM_SIZE lays out from the real client area, whatever lParam says.
-    window.setClientSize(s(900, window->dpi), s(650, window->dpi));
-    EXPECT_EQ(window->logicalWidth, 900);
+    const testsupport::WorkedLayout& worked = workedLayout("96 dpi, 1000 x 700");
+    if (window->dpi != worked.dpi) window.changeDpi(worked.dpi);
+    window.setClientSize(worked.clientWidth, worked.clientHeight, true);
+    EXPECT_EQ(window->logicalWidth, 1000);
     MoveWindow(window->resultList, 0, 0, 5, 5, FALSE);
     EXPECT_EQ(SendMessageW(window->window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(1, 1)), 0);
-    EXPECT_EQ(window->logicalWidth, 900);
-    EXPECT_EQ(window->logicalHeight, 650);
-    EXPECT_EQ(toRect(window.placeOf(window->resultList)), expectedPlaces(900, 650, window->dpi)[7]);
+    EXPECT_EQ(window->logicalWidth, 1000);
+    EXPECT_EQ(window->logicalHeight, 700);
+    EXPECT_EQ(toPlace(window.placeOf(window->resultList)), worked.controls.resultList);
 }
 
 TEST_F(WindowLayout, DpiChangeRemakesFontsMovesTheWindowAndLaysOut) {
     WindowUnderTest window;
-    const UINT newDpi = window->dpi == 144 ? 120 : 144;
-    const HFONT oldFont = window->uiFont;
-    // Not below the minimum track size, which follows the window's real DPI.
-    const int height = std::max(s(700, newDpi), MulDiv(620, static_cast<int>(GetDpiForWindow(window->window)), 96));
-    RECT suggested{40, 30, 40 + s(1000, newDpi), 30 + height};
+    const testsupport::WorkedLayout& worked =
+        workedLayout(window->dpi == 144 ? "120 dpi, 1100 x 900" : "144 dpi, 1500 x 1000");
+    const UINT newDpi = worked.dpi;
+    const HFONT oldFont = window->uiFont.get();
+    // The outer rectangle around the worked client size, at the window's real DPI.
+    RECT suggested{40, 30, 40 + worked.clientWidth, 30 + worked.clientHeight};
+    AdjustWindowRectExForDpi(&suggested, static_cast<DWORD>(GetWindowLongPtrW(window->window, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(GetWindowLongPtrW(window->window, GWL_EXSTYLE)),
+                             GetDpiForWindow(window->window));
     EXPECT_EQ(SendMessageW(window->window, WM_DPICHANGED, MAKEWPARAM(newDpi, newDpi),
                            reinterpret_cast<LPARAM>(&suggested)),
               0);
     EXPECT_EQ(window->dpi, newDpi);
-    EXPECT_NE(window->uiFont, oldFont);
+    EXPECT_NE(window->uiFont.get(), oldFont);
     EXPECT_EQ(GetObjectType(oldFont), 0u) << "the old font is deleted";
-    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(window->openButton, WM_GETFONT, 0, 0)), window->uiFont);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(window->openButton, WM_GETFONT, 0, 0)), window->uiFont.get());
     EXPECT_EQ(LOWORD(SendMessageW(window->patternEdit, EM_GETMARGINS, 0, 0)), s(8, newDpi));
 
     RECT outer{};
@@ -253,11 +239,12 @@ TEST_F(WindowLayout, DpiChangeRemakesFontsMovesTheWindowAndLaysOut) {
     EXPECT_TRUE(EqualRect(&outer, &suggested));
     RECT client{};
     GetClientRect(window->window, &client);
-    const int w = std::max(MulDiv(client.right, 96, static_cast<int>(newDpi)), 660);
-    const int h = std::max(MulDiv(client.bottom, 96, static_cast<int>(newDpi)), 500);
-    EXPECT_EQ(window->logicalWidth, w);
-    EXPECT_EQ(window->logicalHeight, h);
-    EXPECT_EQ(toRect(window.placeOf(window->termEdit)), expectedPlaces(w, h, newDpi)[2]);
+    ASSERT_EQ(client.right, worked.clientWidth);
+    ASSERT_EQ(client.bottom, worked.clientHeight);
+    EXPECT_EQ(window->logicalWidth, worked.logicalWidth);
+    EXPECT_EQ(window->logicalHeight, worked.logicalHeight);
+    EXPECT_EQ(toPlace(window.placeOf(window->termEdit)), worked.controls.termEdit);
+    EXPECT_EQ(toPlace(window.placeOf(window->resultList)), worked.controls.resultList);
 }
 
 }  // namespace

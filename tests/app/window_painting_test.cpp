@@ -11,6 +11,7 @@
 
 #include "app/main_window.h"
 #include "tests/app/window_test_support.h"
+#include "tests/app/worked_layouts.h"
 
 namespace parvelo {
 namespace {
@@ -61,11 +62,16 @@ private:
     HGDIOBJ previous_ = nullptr;
 };
 
-// The client area's pixels, once everything has been painted.
+// The client area's pixels: once everything has been painted afresh, or
+// once what the window system holds invalid has been painted, as a user sees
+// it after a change.
 class Capture {
 public:
-    explicit Capture(HWND window) {
-        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    enum class Repaint { everything, pendingOnly };
+
+    explicit Capture(HWND window, Repaint repaint = Repaint::everything) {
+        const UINT invalidate = repaint == Repaint::everything ? RDW_INVALIDATE : 0;
+        RedrawWindow(window, nullptr, nullptr, invalidate | RDW_UPDATENOW | RDW_ALLCHILDREN);
         GdiFlush();
         RECT client{};
         GetClientRect(window, &client);
@@ -143,19 +149,42 @@ std::vector<COLORREF> renderText(const std::wstring& text, HFONT font, int width
     return buffer.colours();
 }
 
+// build folder/screenshots/<what>-<dpi>dpi.bmp
+std::filesystem::path screenshotPath(const std::string& what, UINT dpi) {
+    wchar_t program[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    const std::filesystem::path folder = std::filesystem::path(program).parent_path().parent_path() / "screenshots";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return folder / (what + "-" + std::to_string(dpi) + "dpi.bmp");
+}
+
+RECT toRect(const testsupport::Box& b) { return {b.left, b.top, b.right, b.bottom}; }
+
+// The worked painting that the tests show at the window's DPI.
+const testsupport::WorkedPainting& workedPaintingAt(UINT dpi) {
+    for (const auto& worked : testsupport::kWorkedPaintings) {
+        if (worked.dpi == dpi) return worked;
+    }
+    ADD_FAILURE() << "no worked painting at " << dpi << " dpi";
+    return testsupport::kWorkedPaintings[0];
+}
+
 class WindowPainting : public ::testing::Test {
 protected:
+    void SetUp() override {
+        window_.setClientSize(worked_.clientWidth, worked_.clientHeight, true);
+        ASSERT_EQ(window_->logicalWidth, worked_.logicalWidth);
+        ASSERT_EQ(window_->logicalHeight, worked_.logicalHeight);
+    }
+
     int s(int v) const { return MulDiv(v, static_cast<int>(window_->dpi), 96); }
-    RECT box(int left, int top, int right, int bottom) const { return {s(left), s(top), s(right), s(bottom)}; }
 
     // Whether the tile's value rectangle shows exactly `text`.
     void expectTileValue(const Capture& capture, int tile, const std::wstring& text) {
-        const int r = window_->logicalWidth - 36;
-        const int a = tile * r / 3;
-        const int b = (tile + 1) * r / 3;
-        const RECT area = box(a + 39, 303, b + 2, 339);
+        const RECT area = toRect(worked_.tileValues[tile]);
         const std::vector<COLORREF> expected =
-            renderText(text, window_->numberFont, area.right - area.left, area.bottom - area.top,
+            renderText(text, window_->numberFont.get(), area.right - area.left, area.bottom - area.top,
                        tile == 0 ? kColorPanel : kColorTile, kColorText, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         int differing = 0;
         for (int y = area.top; y < area.bottom; ++y) {
@@ -169,64 +198,97 @@ protected:
         EXPECT_TRUE(capture.contains(area, kColorText)) << "tile " << tile << " shows a value";
     }
 
+    // Both buttons at the right edge show the face they show when painted
+    // afresh: their own fill and caption, no pixels left behind by a move.
+    void expectButtonFaces(const Capture& seen) {
+        const Capture fresh(window_->window);
+        const struct {
+            const char* name;
+            HWND button;
+            COLORREF fill, caption;
+        } buttons[] = {
+            {"browse", window_->browseButton, kColorTile, kColorText},
+            {"start", window_->startButton, kColorAccent, kColorPanel},
+        };
+        for (const auto& b : buttons) {
+            SCOPED_TRACE(b.name);
+            const RECT place = window_.placeOf(b.button);
+            int differing = 0;
+            for (int y = place.top; y < place.bottom; ++y) {
+                for (int x = place.left; x < place.right; ++x) {
+                    if (seen.at(x, y) != fresh.at(x, y)) ++differing;
+                }
+            }
+            EXPECT_EQ(differing, 0) << "pixels that differ from a fresh paint";
+            EXPECT_COLOUR(seen.at((place.left + place.right) / 2, place.top + s(3)), b.fill);
+            EXPECT_TRUE(seen.contains(RECT{place.left + s(6), place.top + s(6), place.right - s(6),
+                                           place.bottom - s(6)},
+                                      b.caption))
+                << "caption";
+        }
+    }
+
     WindowUnderTest window_{true};
+    const testsupport::WorkedPainting& worked_ = workedPaintingAt(window_->dpi);
 };
 
 TEST_F(WindowPainting, IdleWindowPanelsTilesAndScreenshot) {
     const Capture capture(window_->window);
-    std::error_code ignored;
-    wchar_t program[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, program, MAX_PATH);
-    const std::filesystem::path folder = std::filesystem::path(program).parent_path().parent_path() / "screenshots";
-    std::filesystem::create_directories(folder, ignored);
-    capture.writeBmp(folder / ("idle-" + std::to_string(window_->dpi) + "dpi.bmp"));
+    capture.writeBmp(screenshotPath("idle", window_->dpi));
 
-    const int w = window_->logicalWidth;
-    const int h = window_->logicalHeight;
-    ASSERT_GE(capture.width(), s(w) - 1);
+    ASSERT_EQ(capture.width(), worked_.clientWidth);
 
     EXPECT_COLOUR(capture.at(s(10), s(75)), kColorWindow);
     EXPECT_COLOUR(capture.at(s(500), s(4)), kColorWindow);
     // The input panel: white, a one-pixel border.
+    const testsupport::Box input = worked_.inputPanel;
+    const int inputMiddle = (input.left + input.right) / 2;
     EXPECT_COLOUR(capture.at(s(30), s(200)), kColorPanel);
-    EXPECT_COLOUR(capture.at(s(w / 2), s(80)), kColorBorder);
-    EXPECT_COLOUR(capture.at(s(w / 2), s(80) + 1), kColorPanel);
-    EXPECT_COLOUR(capture.at(s(w / 2), s(80) - 1), kColorWindow);
-    EXPECT_COLOUR(capture.at(s(w / 2), s(264) - 1), kColorBorder);
-    EXPECT_COLOUR(capture.at(s(24), s(170)), kColorBorder);
+    EXPECT_COLOUR(capture.at(inputMiddle, input.top), kColorBorder);
+    EXPECT_COLOUR(capture.at(inputMiddle, input.top + 1), kColorPanel);
+    EXPECT_COLOUR(capture.at(inputMiddle, input.top - 1), kColorWindow);
+    EXPECT_COLOUR(capture.at(inputMiddle, input.bottom - 1), kColorBorder);
+    EXPECT_COLOUR(capture.at(input.left, s(170)), kColorBorder);
+    EXPECT_COLOUR(capture.at(input.right - 1, s(170)), kColorBorder);
+    EXPECT_COLOUR(capture.at(input.right, s(170)), kColorWindow);
     // The result panel.
-    EXPECT_COLOUR(capture.at(s(30), s(h - 60)), kColorPanel);
-    EXPECT_COLOUR(capture.at(s(w / 2), s(356)), kColorBorder);
-    EXPECT_COLOUR(capture.at(s(w / 2), s(h - 42) - 1), kColorBorder);
-    EXPECT_COLOUR(capture.at(s(w - 10), s(h - 20)), kColorWindow);
+    const testsupport::Box results = worked_.resultPanel;
+    const int resultsMiddle = (results.left + results.right) / 2;
+    EXPECT_COLOUR(capture.at(s(30), results.bottom - s(18)), kColorPanel);
+    EXPECT_COLOUR(capture.at(resultsMiddle, results.top), kColorBorder);
+    EXPECT_COLOUR(capture.at(resultsMiddle, results.bottom - 1), kColorBorder);
+    EXPECT_COLOUR(capture.at(resultsMiddle, results.bottom), kColorWindow);
+    EXPECT_COLOUR(capture.at(results.right - 1, results.bottom - s(60)), kColorBorder);
 
-    // The tiles: white, tinted, tinted, 12 units apart, each showing "0".
-    const int r = w - 36;
+    // The tiles: white, tinted, tinted, each showing "0".
+    const testsupport::WorkedLayout* layout = testsupport::workedLayoutOf(worked_);
+    ASSERT_NE(layout, nullptr);
     const COLORREF fills[] = {kColorPanel, kColorTile, kColorTile};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        const int a = i * r / 3;
-        const int b = (i + 1) * r / 3;
-        EXPECT_COLOUR(capture.at(s(a + 30), s(317)), fills[i]);
-        EXPECT_COLOUR(capture.at(s(a + 24), s(310)), kColorBorder);
-        EXPECT_COLOUR(capture.at(s(b + 12) - 1, s(310)), kColorBorder);
-        EXPECT_COLOUR(capture.at(s(b + 18), s(310)), kColorWindow);
-        EXPECT_TRUE(capture.contains(box(a + 39, 285, b + 2, 305), kColorMutedText)) << "caption";
+        const testsupport::Box tile = layout->tileShapes[i];
+        EXPECT_COLOUR(capture.at(tile.left + s(6), s(317)), fills[i]);
+        EXPECT_COLOUR(capture.at(tile.left, s(310)), kColorBorder);
+        EXPECT_COLOUR(capture.at(tile.right - 1, s(310)), kColorBorder);
+        EXPECT_COLOUR(capture.at(tile.right, s(310)), kColorWindow);
+        EXPECT_COLOUR(capture.at(tile.left - 1, s(310)), kColorWindow);
+        EXPECT_TRUE(capture.contains(toRect(worked_.tileCaptions[i]), kColorMutedText)) << "caption";
         expectTileValue(capture, i, L"0");
     }
 
     // Texts in their colours.
-    EXPECT_TRUE(capture.contains(box(84, 12, w - 25, 49), kColorText)) << "title";
-    EXPECT_TRUE(capture.contains(box(86, 49, w - 25, 69), kColorMutedText)) << "credit line";
-    EXPECT_TRUE(capture.contains(box(40, 92, 250, 114), kColorText)) << "Startordner";
-    EXPECT_TRUE(capture.contains(box(40, 150, 300, 172), kColorText)) << "Suchbegriff im PDF";
-    EXPECT_TRUE(capture.contains(box(40, 370, 220, 397), kColorText)) << "Trefferliste";
-    EXPECT_TRUE(capture.contains(box(26, h - 37, w - 26, h - 8), kColorMutedText)) << "status line";
+    EXPECT_TRUE(capture.contains(toRect(worked_.title), kColorText)) << "title";
+    EXPECT_TRUE(capture.contains(toRect(worked_.creditLine), kColorMutedText)) << "credit line";
+    EXPECT_TRUE(capture.contains(toRect(worked_.folderLabel), kColorText)) << "Startordner";
+    EXPECT_TRUE(capture.contains(toRect(worked_.termLabel), kColorText)) << "Suchbegriff im PDF";
+    EXPECT_TRUE(capture.contains(toRect(worked_.resultLabel), kColorText)) << "Trefferliste";
+    EXPECT_TRUE(capture.contains(toRect(worked_.statusLine), kColorMutedText)) << "status line";
 
-    // The header icon, scaled to s(49) at (s(24), s(19)).
-    EXPECT_NE(hex(capture.at(s(24) + s(49) / 2, s(19) + s(49) / 2)), hex(kColorWindow));
-    EXPECT_COLOUR(capture.at(s(24) + s(49) + 2, s(19) + s(49) / 2), kColorWindow);
-    EXPECT_COLOUR(capture.at(s(24) - 2, s(19) + s(49) / 2), kColorWindow);
+    // The header icon, scaled to its square.
+    const testsupport::Place icon = worked_.headerIcon;
+    EXPECT_NE(hex(capture.at(icon.x + icon.width / 2, icon.y + icon.height / 2)), hex(kColorWindow));
+    EXPECT_COLOUR(capture.at(icon.x + icon.width + 2, icon.y + icon.height / 2), kColorWindow);
+    EXPECT_COLOUR(capture.at(icon.x - 2, icon.y + icon.height / 2), kColorWindow);
 }
 
 TEST_F(WindowPainting, ButtonLooks) {
@@ -288,6 +350,34 @@ TEST_F(WindowPainting, ButtonLooks) {
     }
 }
 
+TEST_F(WindowPainting, ButtonsKeepTheirFacesWhenTheWindowGrowsIsMaximisedAndRestored) {
+    for (const UINT dpi : {96u, 144u}) {
+        SCOPED_TRACE(testing::Message() << dpi << " dpi");
+        if (window_->dpi != dpi) window_.changeDpi(dpi);
+        // Logical client sizes; the last one still fits a 1600 x 1200 screen at 144 dpi.
+        const SIZE steps[] = {{660, 500}, {780, 560}, {900, 640}, {1060, 760}};
+        for (const SIZE& step : steps) {
+            SCOPED_TRACE(testing::Message() << "grown to " << step.cx << " x " << step.cy);
+            window_.setClientSize(s(step.cx), s(step.cy), true);
+            const Capture grown(window_->window, Capture::Repaint::pendingOnly);
+            expectButtonFaces(grown);
+            if (step.cx == 1060) grown.writeBmp(screenshotPath("grown", dpi));
+        }
+
+        ShowWindow(window_->window, SW_MAXIMIZE);
+        ASSERT_TRUE(IsZoomed(window_->window));
+        {
+            SCOPED_TRACE("maximised");
+            const Capture maximised(window_->window, Capture::Repaint::pendingOnly);
+            expectButtonFaces(maximised);
+            maximised.writeBmp(screenshotPath("maximised", dpi));
+        }
+        ShowWindow(window_->window, SW_RESTORE);
+        SCOPED_TRACE("restored, smaller again");
+        expectButtonFaces(Capture(window_->window, Capture::Repaint::pendingOnly));
+    }
+}
+
 TEST_F(WindowPainting, FocusFrameLiesFourUnitsInside) {
     auto frameRow = [&](const Capture& capture) {
         const RECT place = window_.placeOf(window_->browseButton);
@@ -304,14 +394,16 @@ TEST_F(WindowPainting, FocusFrameLiesFourUnitsInside) {
 }
 
 TEST_F(WindowPainting, CountersAreRepaintedThroughTheLiveAreas) {
-    const int w = window_->logicalWidth;
-    const int h = window_->logicalHeight;
+    const testsupport::WorkedLayout* layout = testsupport::workedLayoutOf(worked_);
+    ASSERT_NE(layout, nullptr);
     ValidateRect(window_->window, nullptr);
     window_->invalidateLiveAreas();
     HRGN update = CreateRectRgn(0, 0, 0, 0);
     GetUpdateRgn(window_->window, update, FALSE);
-    HRGN expected = CreateRectRgn(s(24), s(277), s(w - 24), s(345));
-    HRGN status = CreateRectRgn(s(24), s(h - 41), s(w - 24), s(h));
+    const RECT counterBand = toRect(layout->counterBand);
+    const RECT statusBand = toRect(layout->statusBand);
+    HRGN expected = CreateRectRgnIndirect(&counterBand);
+    HRGN status = CreateRectRgnIndirect(&statusBand);
     CombineRgn(expected, expected, status, RGN_OR);
     // The update region never reaches beyond the client area, which s(H) may pass by a rounding.
     RECT client{};
