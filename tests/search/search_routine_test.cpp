@@ -27,6 +27,7 @@
 #include "search/pdf_text.h"
 #include "search/progress.h"
 #include "search/search_routine.h"
+#include "tests/support/deep_chain.h"
 #include "tests/support/pdf_writer.h"
 
 namespace parvelo {
@@ -584,45 +585,6 @@ TEST(SearchRoutine, PublicationsKeepComingWhileOnlyNonPdfFilesPass) {
     EXPECT_GE(unchangedPublications, 2);
 }
 
-// Builds a chain of depth folders named "a" below parent, with a PDF at its
-// bottom. Levels are added at the top by renaming, so no call ever sees a
-// long path; on a platform with a path limit the deep end is unreachable by
-// path, but it exists.
-int makeDeepChain(const fs::path& parent, int depth) {
-    const fs::path top = parent / "a";
-    const fs::path spare = parent / "n";
-    fs::create_directory(top);
-    writePdf(top / "bottom.pdf");
-    int made = 1;
-    for (; made < depth; ++made) {
-        std::error_code error;
-        fs::create_directory(spare, error);
-        if (!error) fs::rename(top, spare / "a", error);
-        if (error) {
-            fs::remove(spare);
-            break;
-        }
-        fs::rename(spare, top);
-    }
-    return made;
-}
-
-// Removes the chain the same way, one level at a time from the top.
-void removeDeepChain(const fs::path& parent) {
-    const fs::path top = parent / "a";
-    const fs::path spare = parent / "n";
-    while (fs::exists(top)) {
-        fs::remove(top / "bottom.pdf");
-        if (fs::exists(top / "a")) {
-            fs::rename(top / "a", spare);
-            fs::remove(top);
-            fs::rename(spare, top);
-        } else {
-            fs::remove(top);
-        }
-    }
-}
-
 TEST(SearchRoutine, DeepTreesNeverExhaustTheStack) {
     // Wine resolves every component of a long path on each call, so its walk
     // grows with the square of the depth: it gets a shallower tree, and the
@@ -631,9 +593,9 @@ TEST(SearchRoutine, DeepTreesNeverExhaustTheStack) {
     for (const int depth : depths) {
         SCOPED_TRACE(depth);
         TempDir dir;
-        const int made = makeDeepChain(dir.path(), depth);
+        const int made = testsupport::makeDeepChain(dir.path(), depth, makePdf({{"a needle here"}}));
         const Outcome outcome = searchToEnd(makeRequest(dir.u16()));
-        removeDeepChain(dir.path());
+        testsupport::removeDeepChain(dir.path());
         std::cout << "depth " << made << ": " << outcome.status.counters.pdfFilesSearched << " found, "
                   << outcome.status.counters.accessErrors << " access errors\n";
         EXPECT_TRUE(outcome.status.counters.finished);
