@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "search/file_io.h"
+#include "bench/raw_pdfium_loop.h"
 #include "search/pdf_text.h"
 #include "search/search_term.h"
 #include "search/text.h"
@@ -22,49 +22,6 @@ namespace {
 
 using namespace parvelo;
 using Clock = std::chrono::steady_clock;
-
-struct RawTotals {
-    std::uint64_t pages = 0;
-    std::uint64_t characters = 0;
-    std::uint64_t checksum = 0;
-    std::uint64_t failed = 0;
-};
-
-void readRaw(const std::u16string& path, RawTotals& totals) {
-    const ScopedFile file = openFileForReading(path);
-    if (!file.isOpen()) {
-        ++totals.failed;
-        return;
-    }
-    const std::optional<std::int64_t> size = getFileSize(file.get());
-    if (!size || *size <= 0 || *size > 0xFFFFFFFF) {
-        ++totals.failed;
-        return;
-    }
-    FPDF_FILEACCESS access{};
-    access.m_FileLen = static_cast<unsigned long>(*size);
-    access.m_GetBlock = readFileBlock;
-    access.m_Param = file.get();
-    FPDF_DOCUMENT document = FPDF_LoadCustomDocument(&access, nullptr);
-    if (!document) {
-        ++totals.failed;
-        return;
-    }
-    const int pageCount = FPDF_GetPageCount(document);
-    for (int index = 0; index < pageCount; ++index) {
-        FPDF_PAGE page = FPDF_LoadPage(document, index);
-        if (!page) continue;
-        if (FPDF_TEXTPAGE textPage = FPDFText_LoadPage(page)) {
-            const int count = FPDFText_CountChars(textPage);
-            for (int i = 0; i < count; ++i) totals.checksum += FPDFText_GetUnicode(textPage, i);
-            totals.characters += static_cast<std::uint64_t>(std::max(count, 0));
-            FPDFText_ClosePage(textPage);
-        }
-        FPDF_ClosePage(page);
-        ++totals.pages;
-    }
-    FPDF_CloseDocument(document);
-}
 
 double seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
@@ -86,7 +43,7 @@ int main(int argc, char** argv) {
         toUpperInvariant(normalizeWhitespace(std::filesystem::path(termText).u16string())));
 
     const PdfLibraryScope library;
-    RawTotals raw;
+    bench::RawPdfiumTotals raw;
     std::uint64_t hits = 0;
     std::uint64_t unreadable = 0;
     double bestRaw = 1e300;
@@ -103,7 +60,7 @@ int main(int argc, char** argv) {
             for (int side = 0; side < 2; ++side) {
                 const Clock::time_point start = Clock::now();
                 if ((side + i) % 2 == 0) {
-                    readRaw(paths[i], raw);
+                    bench::readWithRawPdfium(paths[i], raw);
                     rawTime += Clock::now() - start;
                 } else {
                     const FileSearchResult result = searchPdfFile(paths[i], term, std::stop_token{});

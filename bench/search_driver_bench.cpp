@@ -23,15 +23,15 @@
 #include <sys/resource.h>
 #endif
 
+#include "bench/raw_pdfium_loop.h"
 #include "search/file_pattern.h"
 #include "search/hit_order.h"
-#include "search/file_io.h"
 #include "search/pdf_text.h"
-#include "search/pdfium_api.h"
 #include "search/progress.h"
 #include "search/search_routine.h"
 #include "search/text.h"
 #include "search/text_platform.h"
+#include "tests/support/deep_chain.h"
 #include "tests/support/pdf_writer.h"
 
 namespace {
@@ -80,20 +80,11 @@ int makeFlat(const fs::path& folder, int count, int hitEvery) {
     return 0;
 }
 
-// A chain of folders named "a", grown at the top by renaming so that no
-// call sees a long path; a PDF lies at its bottom.
+// A chain of folders named "a" with a PDF at its bottom.
 int makeDeep(const fs::path& folder, int depth) {
     fs::create_directories(folder);
-    const fs::path top = folder / "a";
-    const fs::path spare = folder / "n";
-    fs::create_directory(top);
-    parvelo::testsupport::writeBytes(top / "bottom.pdf", parvelo::testsupport::makePdf({{"the needle at the bottom"}}));
-    int made = 1;
-    for (; made < depth; ++made) {
-        fs::create_directory(spare);
-        fs::rename(top, spare / "a");
-        fs::rename(spare, top);
-    }
+    const int made = parvelo::testsupport::makeDeepChain(
+        folder, depth, parvelo::testsupport::makePdf({{"the needle at the bottom"}}));
     std::printf("made a chain %d folders deep in %s\n", made, folder.string().c_str());
     return 0;
 }
@@ -119,37 +110,15 @@ std::vector<fs::path> listPdfFiles(const fs::path& folder, bool includeSubfolder
     return files;
 }
 
-// The bare PDFium work over the engine's own block reader: load every page
-// and fetch every character, without walking, normalising or counting.
+// The raw loop over the same files, PDFium initialised around it.
 double rawLoopSeconds(const std::vector<fs::path>& files, unsigned long long& characters) {
     const Clock::time_point start = Clock::now();
-    characters = 0;
-    FPDF_InitLibrary();
-    for (const fs::path& path : files) {
-        const parvelo::ScopedFile file = parvelo::openFileForReading(path.u16string());
-        if (!file.isOpen()) continue;
-        const std::optional<std::int64_t> size = parvelo::getFileSize(file.get());
-        if (!size || *size <= 0 || *size > 0xFFFFFFFF) continue;
-        FPDF_FILEACCESS access{};
-        access.m_FileLen = static_cast<unsigned long>(*size);
-        access.m_GetBlock = parvelo::readFileBlock;
-        access.m_Param = file.get();
-        if (FPDF_DOCUMENT document = FPDF_LoadCustomDocument(&access, nullptr)) {
-            const int pages = FPDF_GetPageCount(document);
-            for (int index = 0; index < pages; ++index) {
-                FPDF_PAGE page = FPDF_LoadPage(document, index);
-                if (page == nullptr) continue;
-                if (FPDF_TEXTPAGE text = FPDFText_LoadPage(page)) {
-                    const int count = FPDFText_CountChars(text);
-                    for (int i = 0; i < count; ++i) characters += FPDFText_GetUnicode(text, i) != 0;
-                    FPDFText_ClosePage(text);
-                }
-                FPDF_ClosePage(page);
-            }
-            FPDF_CloseDocument(document);
-        }
+    parvelo::bench::RawPdfiumTotals totals;
+    {
+        const parvelo::PdfLibraryScope library;
+        for (const fs::path& path : files) parvelo::bench::readWithRawPdfium(path.u16string(), totals);
     }
-    FPDF_DestroyLibrary();
+    characters = totals.characters;
     return secondsSince(start);
 }
 

@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Writes the licence text resource from the notices of the pinned PDFium.
 
-Usage: make_licence_text.py <pdfium folder> <output file>
+Usage: make_licence_text.py <pdfium folder> <pdfium version> <output file>
 
-The folder holds version.json, METADATA and BUILD_LICENSES/ as scripts/setup
-unpacked them from the wheel. The output is UTF-8 without a byte-order mark,
-every line ended by CR LF.
+The folder holds METADATA and BUILD_LICENSES/ as scripts/setup unpacked them
+from the wheel; the version (major.minor.build.patch) is the one the build
+read from the library's version record. The output is UTF-8 without a
+byte-order mark, every line ended by CR LF.
 """
-import json
 import pathlib
 import re
 import sys
@@ -59,10 +59,9 @@ def download_address(folder, build):
 
 def main():
     folder = pathlib.Path(sys.argv[1])
-    output = pathlib.Path(sys.argv[2])
-    version = json.loads((folder / "version.json").read_text(encoding="utf-8"))
-    build = version["build"]
-    number = ".".join(str(version[k]) for k in ("major", "minor", "build", "patch"))
+    number = sys.argv[2]
+    output = pathlib.Path(sys.argv[3])
+    build = number.split(".")[2]
 
     lines = [
         "Parvelo \u2013 Drittanbieter-Lizenzen",

@@ -1,5 +1,7 @@
 // The few PDFium functions Parvelo calls, declared against the library's
 // stable C interface. Only these are bound; nothing else of PDFium is used.
+// The Windows import library exports exactly the functions declared here:
+// cmake/PdfiumDef.cmake reads them, one declaration per line.
 #pragma once
 
 #ifdef _WIN32

@@ -218,13 +218,9 @@ TEST(Resources, LicenceTextHasItsStructure) {
     const std::vector<std::string> lines = splitCrLf(bytes);
     ASSERT_GT(lines.size(), 2000u);
     EXPECT_EQ(lines[0], "Parvelo \xE2\x80\x93 Drittanbieter-Lizenzen");
-    ASSERT_EQ(lines[1].rfind("PDFium ", 0), 0u);
-    const std::string version = lines[1].substr(7);
-    const std::size_t first = version.find('.'), second = version.find('.', first + 1);
-    const std::size_t third = version.find('.', second + 1);
-    ASSERT_NE(third, std::string::npos) << version;
-    const std::string build = version.substr(second + 1, third - second - 1);
-    EXPECT_EQ(lines[2], "https://github.com/bblanchon/pdfium-binaries/releases/tag/chromium/" + build);
+    // The version that the build read from the linked library's own record.
+    EXPECT_EQ(lines[1], "PDFium " PARVELO_PDFIUM_VERSION);
+    EXPECT_EQ(lines[2], "https://github.com/bblanchon/pdfium-binaries/releases/tag/chromium/" PARVELO_PDFIUM_BUILD);
     EXPECT_EQ(lines[3], "");
 
     const std::string rule(62, '=');

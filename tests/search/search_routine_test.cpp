@@ -27,6 +27,7 @@
 #include "search/pdf_text.h"
 #include "search/progress.h"
 #include "search/search_routine.h"
+#include "tests/support/deep_chain.h"
 #include "tests/support/page_text_probe.h"
 #include "tests/support/pdf_writer.h"
 
@@ -563,45 +564,6 @@ TEST(SearchRoutine, PublicationsKeepComingWhileOnlyNonPdfFilesPass) {
     EXPECT_GE(unchangedPublications, 2);
 }
 
-// Builds a chain of depth folders named name below parent, with a PDF at its
-// bottom. Levels are added at the top by renaming, so no call ever sees a
-// long path; on a platform with a path limit the deep end is unreachable by
-// path, but it exists.
-int makeDeepChain(const fs::path& parent, const std::string& name, int depth) {
-    const fs::path top = parent / name;
-    const fs::path spare = parent / "n";
-    fs::create_directory(top);
-    writePdf(top / "bottom.pdf");
-    int made = 1;
-    for (; made < depth; ++made) {
-        std::error_code error;
-        fs::create_directory(spare, error);
-        if (!error) fs::rename(top, spare / name, error);
-        if (error) {
-            fs::remove(spare);
-            break;
-        }
-        fs::rename(spare, top);
-    }
-    return made;
-}
-
-// Removes the chain the same way, one level at a time from the top.
-void removeDeepChain(const fs::path& parent, const std::string& name) {
-    const fs::path top = parent / name;
-    const fs::path spare = parent / "n";
-    while (fs::exists(top)) {
-        fs::remove(top / "bottom.pdf");
-        if (fs::exists(top / name)) {
-            fs::rename(top / name, spare);
-            fs::remove(top);
-            fs::rename(spare, top);
-        } else {
-            fs::remove(top);
-        }
-    }
-}
-
 TEST(SearchRoutine, DeepTreesNeverExhaustTheStack) {
     struct Case {
         std::string name;
@@ -619,10 +581,10 @@ TEST(SearchRoutine, DeepTreesNeverExhaustTheStack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name.size() << "-character names, " << c.depth << " deep");
         TempDir dir;
-        const int made = makeDeepChain(dir.path(), c.name, c.depth);
+        const int made = testsupport::makeDeepChain(dir.path(), c.depth, makePdf({{"a needle here"}}), c.name);
         ASSERT_EQ(made, c.depth);
         const Outcome outcome = searchToEnd(makeRequest(dir.u16()));
-        removeDeepChain(dir.path(), c.name);
+        testsupport::removeDeepChain(dir.path(), c.name);
         std::cout << "depth " << made << ": " << outcome.status.counters.pdfFilesSearched << " found, "
                   << outcome.status.counters.accessErrors << " access errors\n";
         EXPECT_TRUE(outcome.status.counters.finished);

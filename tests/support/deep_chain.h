@@ -1,0 +1,21 @@
+// A chain of folders deeper than any path limit, for the walk's tests and
+// benches.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace parvelo::testsupport {
+
+// Builds a chain of depth folders named folderName below parent, with pdf written
+// as bottom.pdf at its bottom. Levels are added at the top by renaming, so
+// no call ever sees a long path; on a platform with a path limit the deep end
+// is unreachable by path, but it exists. Gives the depth made, which is less
+// than depth when the file system refused a level.
+int makeDeepChain(const std::filesystem::path& parent, int depth, const std::string& pdf,
+                  const std::string& folderName = "a");
+
+// Removes the chain the same way, one level at a time from the top.
+void removeDeepChain(const std::filesystem::path& parent, const std::string& folderName = "a");
+
+}  // namespace parvelo::testsupport
