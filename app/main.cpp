@@ -2,24 +2,19 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <objbase.h>
 
+#include "app/com_apartment.h"
 #include "app/main_window.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int showCommand) {
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const parvelo::ComApartment com;
 
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES;
     InitCommonControlsEx(&controls);
 
-    int exitCode = 1;
-    {
-        parvelo::MainWindow record(instance);
-        exitCode = parvelo::runMainWindow(record, showCommand);
-    }  // the record goes (fonts, brush, worker) before COM
-
-    if (SUCCEEDED(com)) CoUninitialize();
-    return exitCode;
+    // The record goes (fonts, brush, worker) before COM does.
+    parvelo::MainWindow record(instance);
+    return parvelo::runMainWindow(record, showCommand);
 }

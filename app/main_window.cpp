@@ -85,6 +85,22 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+LRESULT MainWindow::recoverFromFailure(UINT message) noexcept {
+    switch (message) {
+    case WM_CREATE:
+        return -1;  // a window without all its parts is not made
+    case WM_PAINT:
+        // Whatever was left unpainted is given up, so that WM_PAINT does not come back at once.
+        ValidateRect(window, nullptr);
+        return 0;
+    case WM_ERASEBKGND:
+    case WM_DRAWITEM:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* record = static_cast<MainWindow*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -93,7 +109,12 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
     auto* record = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (record == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-    return record->handleMessage(message, wParam, lParam);
+    // Windows code lies between here and the message loop: nothing may unwind through it.
+    try {
+        return record->handleMessage(message, wParam, lParam);
+    } catch (...) {
+        return record->recoverFromFailure(message);
+    }
 }
 
 bool registerMainWindowClass(HINSTANCE instance) {

@@ -6,7 +6,9 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,6 +54,9 @@ public:
     MainWindow& operator=(const MainWindow&) = delete;
 
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // What the window procedure returns for a message whose handler threw,
+    // after putting the window back into a usable state.
+    LRESULT recoverFromFailure(UINT message) noexcept;
 
     // Controls, layout, DPI and fonts.
     LRESULT onCreate();
@@ -79,13 +84,19 @@ public:
     void setSearchingState(bool searchingNow);
     void pollProgress();
     void finishSearch();
+    // Ends a search whose polling failed, as a search that an unexpected error ended.
+    void endSearchAfterError() noexcept;
     void cancelSearch();
     void onClose();
+    // A text that fails to be copied leaves the status line empty.
+    void setStatusText(const wchar_t* text) noexcept;
 
     // Result list and opening a file.
     void onNotify(const NMHDR& header);
     void openSelectedFile();
-    bool hasSelectedHit() const;
+    // The index of the list view's selected row when it names a record of
+    // results; empty when nothing is selected or the row lies past the end.
+    std::optional<std::size_t> selectedHitIndex() const;
 
     // Folder chooser.
     void chooseFolder();

@@ -25,10 +25,6 @@ const std::u16string* columnText(const SearchHit& hit, int column) {
     }
 }
 
-int selectedIndex(HWND list) {
-    return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-}
-
 }  // namespace
 
 void MainWindow::onNotify(const NMHDR& header) {
@@ -46,7 +42,7 @@ void MainWindow::onNotify(const NMHDR& header) {
     }
     case LVN_ITEMCHANGED:
     case LVN_ODSTATECHANGED:
-        EnableWindow(openButton, hasSelectedHit());
+        EnableWindow(openButton, selectedHitIndex().has_value());
         return;
     case NM_DBLCLK:
         if (reinterpret_cast<const NMITEMACTIVATE&>(header).iItem >= 0) openSelectedFile();
@@ -56,15 +52,18 @@ void MainWindow::onNotify(const NMHDR& header) {
     }
 }
 
-bool MainWindow::hasSelectedHit() const {
-    int index = selectedIndex(resultList);
-    return index >= 0 && static_cast<std::size_t>(index) < results.size();
+std::optional<std::size_t> MainWindow::selectedHitIndex() const {
+    const auto index = static_cast<int>(
+        SendMessageW(resultList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    if (index < 0 || static_cast<std::size_t>(index) >= results.size()) return std::nullopt;
+    return static_cast<std::size_t>(index);
 }
 
 void MainWindow::openSelectedFile() {
-    if (!hasSelectedHit()) return;
+    const std::optional<std::size_t> selected = selectedHitIndex();
+    if (!selected) return;
     // A copy: the shell may pump messages, and a poll tick could then reorder results.
-    const std::u16string path = results[static_cast<std::size_t>(selectedIndex(resultList))].path;
+    const std::u16string path = results[*selected].path;
     auto outcome = reinterpret_cast<INT_PTR>(
         ShellExecuteW(window, L"open", wideChars(path), nullptr, nullptr, SW_SHOWNORMAL));
     if (outcome <= 32) MessageBoxW(window, kOpenFailed, kProductName, MB_OK | MB_ICONWARNING);

@@ -73,6 +73,10 @@ std::optional<EntryKind> entryKind(const FolderEntry& entry);
 // Whether the entry is itself a link, not followed. A failed query gives false.
 bool isLink(const FolderEntry& entry);
 
+// The type of whatever is at path, links followed. Empty when it cannot be
+// determined (missing path, broken link, no access).
+std::optional<EntryKind> pathKind(const std::u16string& path);
+
 // folder, the platform's separator unless folder already ends in one, name.
 std::u16string joinPath(const std::u16string& folder, std::u16string_view name);
 

@@ -119,6 +119,15 @@ std::optional<EntryKind> entryKind(const FolderEntry& entry) {
     }
 }
 
+std::optional<EntryKind> pathKind(const std::u16string& path) {
+    const std::optional<std::string> name = encodeFileName(path);
+    struct stat info {};
+    if (!name || stat(name->c_str(), &info) != 0) return std::nullopt;
+    if (S_ISDIR(info.st_mode)) return EntryKind::directory;
+    if (S_ISREG(info.st_mode)) return EntryKind::regularFile;
+    return EntryKind::other;
+}
+
 bool isLink(const FolderEntry& entry) {
     struct stat info {};
     return statusOf(entry, AT_SYMLINK_NOFOLLOW, info) && S_ISLNK(info.st_mode);

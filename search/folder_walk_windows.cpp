@@ -12,6 +12,22 @@ bool isDotEntry(const wchar_t* name) {
     return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
 }
 
+// The kind from an entry's own attributes, or from its target's when it is a reparse point.
+std::optional<EntryKind> kindWithLinksFollowed(const std::u16string& path, DWORD attributes) {
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        // A reparse point: ask its target, which must exist and open.
+        const ScopedFile target(CreateFileW(wideChars(path), FILE_READ_ATTRIBUTES,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!target.isOpen() || !GetFileInformationByHandle(target.get(), &info)) return std::nullopt;
+        attributes = info.dwFileAttributes;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EntryKind::directory;
+    if (attributes & FILE_ATTRIBUTE_DEVICE) return EntryKind::other;
+    return EntryKind::regularFile;
+}
+
 }  // namespace
 
 struct FolderListing::State {
@@ -68,19 +84,13 @@ FolderEntry FolderListing::currentEntry(const std::u16string& folder) const {
 FileLocation FolderEntry::location() const { return FileLocation(path); }
 
 std::optional<EntryKind> entryKind(const FolderEntry& entry) {
-    DWORD attributes = entry.listingType;
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-        // A reparse point: ask its target, which must exist and open.
-        const ScopedFile target(CreateFileW(wideChars(entry.path), FILE_READ_ATTRIBUTES,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (!target.isOpen() || !GetFileInformationByHandle(target.get(), &info)) return std::nullopt;
-        attributes = info.dwFileAttributes;
-    }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EntryKind::directory;
-    if (attributes & FILE_ATTRIBUTE_DEVICE) return EntryKind::other;
-    return EntryKind::regularFile;
+    return kindWithLinksFollowed(entry.path, entry.listingType);
+}
+
+std::optional<EntryKind> pathKind(const std::u16string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(wideChars(path), GetFileExInfoStandard, &data)) return std::nullopt;
+    return kindWithLinksFollowed(path, data.dwFileAttributes);
 }
 
 // Every kind of reparse point counts: symbolic links, junctions and the rest.

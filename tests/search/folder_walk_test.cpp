@@ -134,8 +134,17 @@ TEST(FolderListing, TypesEachEntryWithLinksFollowedAndTellsLinks) {
         ASSERT_NE(found, listed.entries.end());
         EXPECT_EQ(found->second.path, joinPath(top.u16string(), name));
         EXPECT_EQ(entryKind(found->second), want.kind);
+        EXPECT_EQ(pathKind(found->second.path), want.kind) << "asked by path";
         EXPECT_EQ(isLink(found->second), want.link);
     }
+}
+
+TEST(PathKind, APathThatNamesNothingHasNoKind) {
+    TempDir dir;
+    writeBytes(dir.path() / "a.pdf", "x");
+    for (const fs::path& path : {dir.path() / "missing", dir.path() / "a.pdf" / "below", dir.path() / "gone" / "x"})
+        EXPECT_EQ(pathKind(path.u16string()), std::nullopt) << path;
+    EXPECT_EQ(pathKind(dir.path().u16string()), EntryKind::directory);
 }
 
 #ifndef _WIN32
