@@ -1,5 +1,5 @@
 // Reads a running Parvelo window for the end-to-end test. Usage:
-//   e2e_list_reader <folder text> [close]
+//   e2e_list_reader <folder text> [close | focus]
 // The window is the one whose folder field holds <folder text> (other tests
 // may run their own windows beside it). Prints, as UTF-8 lines, the state of
 // its start button and the rows of its result list (read through
@@ -7,8 +7,9 @@
 //   term <text of the term field>
 //   button <caption>|<enabled 0/1>|<centre x>|<centre y on the screen>
 //   row <file name>|<hits>|<folder>
-// With "close", posts WM_CLOSE to it instead. Exit code 0 when the window was
-// found, 1 otherwise.
+// With "close", posts WM_CLOSE to it instead; with "focus", prints
+//   focus <control id of the window's control that holds the keyboard focus, 0 for none>
+// Exit code 0 when the window was found, 1 otherwise.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -76,6 +77,14 @@ int main() {
     if (window == nullptr) return 1;
     if (count > 2 && std::wstring(arguments[2]) == L"close") {
         PostMessageW(window, WM_CLOSE, 0, 0);
+        return 0;
+    }
+    if (count > 2 && std::wstring(arguments[2]) == L"focus") {
+        GUITHREADINFO thread{};
+        thread.cbSize = sizeof thread;
+        const bool known = GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) &&
+                           thread.hwndFocus != nullptr && GetParent(thread.hwndFocus) == window;
+        printUtf8(L"focus " + std::to_wstring(known ? GetDlgCtrlID(thread.hwndFocus) : 0) + L"\n");
         return 0;
     }
     wchar_t term[1024] = {};

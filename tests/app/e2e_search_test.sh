@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End to end: starts the real Parvelo.exe on an X display of its own, types a
-# folder and a term with xdotool, presses Enter, waits for the end of the
-# search and compares the window's result list (read by e2e_list_reader.exe)
-# with the fixture. Screenshots go to the build folder.
+# folder and a term with xdotool, presses Enter in the term field, waits for
+# the end of the search and compares the window's result list (read by
+# e2e_list_reader.exe) with the fixture. Fails when Enter starts no search.
+# Screenshots go to the build folder.
 # Usage: e2e_search_test.sh <path of Parvelo.exe> <build dir>
 set -uo pipefail
 exe=$1
@@ -95,6 +96,22 @@ button Suche starten|1" 10; then typed=1; break; fi
 done
 [ -n "$typed" ] || fail "the typed folder and term did not arrive"
 import -window root "$build/e2e_search_typed.png"
+
+# Enter reaches the term field only when the window holds the X focus and the
+# field the window's focus: both are taken, and checked, before the key.
+read_focus() { "$root/scripts/wine-run" "$build/bin/e2e_list_reader.exe" "$winfolder" focus 2>/dev/null | tr -d '\r'; }
+focused=
+for attempt in 1 2 3; do
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool mousemove --window "$window" 420 187 click 1
+  for _ in 1 2 3 4 5; do
+    [ "$(read_focus)" = "focus 202" ] && { focused=1; break; }
+    sleep 0.2
+  done
+  [ -n "$focused" ] && break
+  echo "focus attempt $attempt did not reach the term field"
+done
+[ -n "$focused" ] || fail "the term field did not take the keyboard focus"
 xdotool key Return
 
 expected="term angebot
@@ -103,17 +120,11 @@ row viel.pdf|3|$winfolder
 row mittel.pdf|2|$winfolder\\unter
 row wenig.pdf|1|$winfolder"
 state=
-if ! await_state "$expected" 20; then
-  # The Enter key did not start it: the mouse on the start button must.
-  position=$(read_window | sed -nE 's/^button [^|]*\|[01]\|([0-9]+)\|([0-9]+)$/\1 \2/p')
-  echo "Enter started no search; clicking the start button at $position"
-  [ -n "$position" ] && xdotool mousemove $position click 1
-  await_state "$expected" 40
-fi
+await_state "$expected" 40
 import -window root "$build/e2e_search_done.png"
 if [ "$state" != "$expected" ]; then
   echo "expected:"; echo "$expected"; echo "seen:"; echo "$state"
-  fail "the result list does not show the fixture's hits"
+  fail "Enter in the term field did not run the search to the fixture's hits"
 fi
 
 # Closed through WM_CLOSE, as the title bar's close button would (Xvfb has no

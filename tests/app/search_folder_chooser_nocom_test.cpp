@@ -8,13 +8,13 @@
 #include <string>
 #include <thread>
 
-#include "tests/app/search_window_fixture.h"
+#include "tests/app/window_test_support.h"
 
 namespace parvelo {
 namespace {
 
 using testsupport::BoxCloser;
-using testsupport::TestWindow;
+using testsupport::WindowUnderTest;
 
 TEST(SearchFolderChooserWithoutCom, ShowsTheWarningBox) {
     testsupport::SeenBox seen;
@@ -23,7 +23,7 @@ TEST(SearchFolderChooserWithoutCom, ShowsTheWarningBox) {
     std::thread([&] {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
         InitCommonControlsEx(&controls);
-        TestWindow window;
+        WindowUnderTest window{true};
         SetWindowTextW(window->folderEdit, L"C:\\");
         BoxCloser closer(BoxCloser::pressButton(IDCANCEL));
         testsupport::click(window->browseButton);

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/app/search_window_fixture.h"
+#include "tests/app/window_test_support.h"
 #include "tests/support/pdf_writer.h"
 
 namespace parvelo {
@@ -16,14 +16,14 @@ namespace {
 
 using testsupport::BoxCloser;
 using testsupport::TempDir;
-using testsupport::TestWindow;
+using testsupport::WindowUnderTest;
 
 class SearchFolderChooserTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { testsupport::prepareUiThread(); }
 
     TempDir dir;
-    TestWindow window;
+    WindowUnderTest window{true};
 };
 
 BOOL CALLBACK findFileNameEdit(HWND child, LPARAM found) {

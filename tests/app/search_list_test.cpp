@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/search_window_fixture.h"
+#include "tests/app/window_test_support.h"
 #include "tests/support/pdf_writer.h"
 
 namespace parvelo {
@@ -21,7 +21,7 @@ namespace {
 
 using testsupport::BoxCloser;
 using testsupport::TempDir;
-using testsupport::TestWindow;
+using testsupport::WindowUnderTest;
 
 constexpr wchar_t kOpenFailed[] =
     L"Die PDF-Datei konnte nicht geöffnet werden. Prüfe, ob sie noch vorhanden und ein PDF-Programm zugeordnet ist.";
@@ -104,7 +104,7 @@ protected:
     }
 
     TempDir dir;
-    TestWindow window;
+    WindowUnderTest window{true};
 };
 
 TEST_F(SearchListTest, DisplayInfoPointsIntoTheRecordsOwnText) {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/search_window_fixture.h"
+#include "tests/app/window_test_support.h"
 
 namespace parvelo {
 namespace {
 
-using testsupport::TestWindow;
+using testsupport::WindowUnderTest;
 
 SearchHit makeHit(const std::u16string& folder, const std::u16string& name, std::uint64_t hits) {
     SearchHit hit;
@@ -52,7 +52,7 @@ protected:
         return result;
     }
 
-    TestWindow window;
+    WindowUnderTest window{true};
 };
 
 TEST_F(SearchPollTest, TicksWhileIdleAndOtherTimersTakeNothing) {

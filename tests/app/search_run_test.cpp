@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/search_window_fixture.h"
+#include "tests/app/window_test_support.h"
 #include "tests/support/page_text_probe.h"
 #include "tests/support/pdf_writer.h"
 
@@ -19,7 +19,7 @@ namespace parvelo {
 namespace {
 
 using testsupport::TempDir;
-using testsupport::TestWindow;
+using testsupport::WindowUnderTest;
 
 // The worker calls the probe before each page's text. Page 1 waits long enough
 // that a publication follows it; page `holdAt` waits for release().
@@ -81,7 +81,7 @@ protected:
     }
 
     TempDir dir;
-    TestWindow window;
+    WindowUnderTest window{true};
 };
 
 TEST_F(SearchRunTest, FullSearchEndsSortedWithCountersStatusAndFocus) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/search_window_fixture.h"
+#include "tests/app/window_test_support.h"
 #include "tests/support/pdf_writer.h"
 
 namespace parvelo {
@@ -17,7 +17,7 @@ namespace {
 
 using testsupport::BoxCloser;
 using testsupport::TempDir;
-using testsupport::TestWindow;
+using testsupport::WindowUnderTest;
 
 constexpr wchar_t kFolderMessage[] = L"Bitte einen vorhandenen Startordner angeben.";
 constexpr wchar_t kTermMessage[] =
@@ -64,7 +64,7 @@ protected:
     std::wstring dirText() const { return dir.path().wstring(); }
 
     TempDir dir;
-    TestWindow window;
+    WindowUnderTest window{true};
 };
 
 struct Refusal {

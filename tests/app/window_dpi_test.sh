@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the window tests again at 120 and 144 dpi. Wine's DPI is a setting of
 # its prefix, so these runs get a prefix of their own inside the build folder
-# and never change the shared one. Usage: window_dpi_test.sh <Parvelo.exe> <build folder>
+# and never change the shared one. PARVELO_EXPECTED_DPI gives each program
+# one more test: that it really runs at that DPI.
+# Usage: window_dpi_test.sh <Parvelo.exe> <build folder>
 set -euo pipefail
 bin=$(cd "$(dirname "$1")" && pwd)
 build=$2

@@ -36,13 +36,6 @@ const testsupport::WorkedLayout& workedLayout(const char* name) {
 
 class WindowLayout : public ::testing::Test {};
 
-TEST_F(WindowLayout, RunsAtTheDpiItWasStartedFor) {
-    // Set by window_dpi_test.sh, which runs this program in a prefix of another DPI.
-    if (const char* expected = std::getenv("PARVELO_EXPECTED_DPI")) {
-        EXPECT_EQ(GetDpiForSystem(), static_cast<UINT>(std::atoi(expected)));
-    }
-}
-
 TEST_F(WindowLayout, WindowIsCreatedAtItsScaledSize) {
     WindowUnderTest window;
     const int systemDpi = static_cast<int>(GetDpiForSystem());

@@ -30,23 +30,16 @@
 #include "tests/support/deep_chain.h"
 #include "tests/support/page_text_probe.h"
 #include "tests/support/pdf_writer.h"
+#include "tests/support/wine_support.h"
 
 namespace parvelo {
 namespace {
 
 namespace fs = std::filesystem;
 using testsupport::makePdf;
+using testsupport::runningUnderWine;
 using testsupport::TempDir;
 using testsupport::writeBytes;
-
-bool runningUnderWine() {
-#ifdef _WIN32
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-#else
-    return false;
-#endif
-}
 
 void writePdf(const fs::path& path, const std::vector<testsupport::PdfPageLines>& pages = {{"a needle here"}}) {
     writeBytes(path, makePdf(pages));
@@ -240,36 +233,6 @@ TEST(SearchRoutine, WalksDepthFirstWithSubfoldersInReverseListingOrder) {
 }
 
 #ifdef _WIN32
-// Runs a Linux program from under Wine with paths as its last arguments,
-// then waits until done() holds: the handle of a Linux process does not wait.
-bool runLinuxProgram(std::wstring command, const std::vector<fs::path>& paths, const std::function<bool()>& done) {
-    using UnixFileName = char*(CDECL*)(LPCWSTR);
-    const auto unixFileName = reinterpret_cast<UnixFileName>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (unixFileName == nullptr) return false;
-    for (const fs::path& path : paths) {
-        char* unixName = unixFileName(path.c_str());
-        if (unixName == nullptr) return false;
-        command.append(L" \"").append(unixName, unixName + std::strlen(unixName)).append(L"\"");
-        HeapFree(GetProcessHeap(), 0, unixName);
-    }
-    const std::wstring program = command.substr(0, command.find(L' '));
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        return false;
-    }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    for (int attempt = 0; attempt < 500; ++attempt) {
-        if (done()) return true;
-        Sleep(10);
-    }
-    return false;
-}
-
 bool isListed(const fs::path& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -287,7 +250,8 @@ public:
         for (const fs::path& link : links_) {
 #ifdef _WIN32
             if (runningUnderWine()) {
-                runLinuxProgram(L"/bin/rm -f", {link}, [&link] { return !isListed(link); });
+                testsupport::runHostProgram(testsupport::hostCommand(L"/bin/rm -f", {link}),
+                                            [&link] { return !isListed(link); });
                 continue;
             }
 #endif
@@ -301,7 +265,8 @@ public:
 #ifdef _WIN32
         bool made = false;
         if (runningUnderWine()) {
-            made = runLinuxProgram(L"/bin/ln -s", {target, link}, [&link] { return isListed(link); });
+            made = testsupport::runHostProgram(testsupport::hostCommand(L"/bin/ln -s", {target, link}),
+                                               [&link] { return isListed(link); });
         } else {
             const DWORD flags = (fs::is_directory(target) ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) |
                                 SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
