@@ -53,8 +53,15 @@ void MainWindow::onNotify(const NMHDR& header) {
 }
 
 std::optional<std::size_t> MainWindow::selectedHitIndex() const {
-    const auto index = static_cast<int>(
-        SendMessageW(resultList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    // The list holds one selected row at most, nearly always the focused one.
+    // The count and the focused row are answered at once; the general query
+    // walks every row before the selected one (or all of them), which costs
+    // milliseconds in a list of 100,000 rows on every selection change.
+    if (SendMessageW(resultList, LVM_GETSELECTEDCOUNT, 0, 0) == 0) return std::nullopt;
+    auto index = static_cast<int>(
+        SendMessageW(resultList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED | LVNI_SELECTED));
+    if (index < 0)
+        index = static_cast<int>(SendMessageW(resultList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
     if (index < 0 || static_cast<std::size_t>(index) >= results.size()) return std::nullopt;
     return static_cast<std::size_t>(index);
 }

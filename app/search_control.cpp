@@ -109,7 +109,8 @@ void MainWindow::pollProgress() {
                                std::make_move_iterator(batch.end()));
             SendMessageW(resultList, LVM_SETITEMCOUNT, static_cast<WPARAM>(results.size()),
                          LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-            InvalidateRect(resultList, nullptr, FALSE);
+            // On the finishing tick the end steps repaint the sorted list whole (or destroy it).
+            if (!shownStatus.counters.finished) InvalidateRect(resultList, nullptr, FALSE);
         }
         if (!shownStatus.counters.finished) {
             invalidateLiveAreas();
@@ -136,7 +137,9 @@ void MainWindow::finishSearch() {
 
     if (selectedPath) {
         setItemState(resultList, *selected, 0);
+        constexpr std::size_t kAhead = 8;  // each path lies elsewhere on the heap: fetch ahead of the compare
         for (std::size_t index = 0; index < results.size(); ++index) {
+            if (index + kAhead < results.size()) __builtin_prefetch(results[index + kAhead].path.data());
             if (selectedPath->matches(results[index].path)) {
                 setItemState(resultList, index, LVIS_SELECTED | LVIS_FOCUSED);
                 SendMessageW(resultList, LVM_ENSUREVISIBLE, index, FALSE);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,40 @@ TEST_F(SearchListTest, OpenButtonFollowsTheSelection) {
     none.stateMask = LVIS_SELECTED;
     SendMessageW(window->resultList, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&none));
     EXPECT_FALSE(IsWindowEnabled(window->openButton));
+}
+
+TEST_F(SearchListTest, TheSelectedRowIsFoundWhereverTheFocusIs) {
+    auto setState = [&](int row, UINT state, UINT mask) {
+        LVITEMW item{};
+        item.state = state;
+        item.stateMask = mask;
+        SendMessageW(window->resultList, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    };
+    const struct {
+        const char* name;
+        int focused;   // -1: none
+        int selected;  // -1: none
+    } cases[] = {
+        {"focused and selected", 2, 2},
+        {"selected, focus elsewhere", 0, 2},
+        {"selected, no focus", -1, 1},
+        {"focused only", 1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        if (c.focused >= 0) setState(c.focused, LVIS_FOCUSED, LVIS_FOCUSED);
+        if (c.selected >= 0) setState(c.selected, LVIS_SELECTED, LVIS_SELECTED);
+        ASSERT_EQ(testsupport::selectedRow(window.record), c.selected);
+        const std::optional<std::size_t> found = window->selectedHitIndex();
+        EXPECT_EQ(found ? static_cast<int>(*found) : -1, c.selected);
+        EXPECT_EQ(IsWindowEnabled(window->openButton) != FALSE, c.selected >= 0);
+    }
+
+    // A selection past the end of the records names no hit.
+    setState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    window->results.pop_back();
+    EXPECT_FALSE(window->selectedHitIndex().has_value());
 }
 
 TEST_F(SearchListTest, EveryWayInOpensTheSelectedHitWithItsAssociation) {
