@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "app/main_window.h"
 #include "search/file_pattern.h"
 #include "search/folder_walk.h"
@@ -34,8 +36,8 @@ std::optional<std::wstring> fullPathOf(const std::wstring& text) {
     return std::nullopt;
 }
 
-}  // namespace
-
+// The folder text without one pair of enclosing quotes, made absolute; empty
+// when that fails or the path is no existing folder (links followed).
 std::optional<std::wstring> resolveStartFolder(std::wstring text) {
     if (text.size() >= 2 && text.front() == L'"' && text.back() == L'"') text = text.substr(1, text.size() - 2);
     if (text.empty()) return std::nullopt;
@@ -43,6 +45,8 @@ std::optional<std::wstring> resolveStartFolder(std::wstring text) {
     if (!path || pathKind(toU16(*path)) != EntryKind::directory) return std::nullopt;
     return path;
 }
+
+}  // namespace
 
 std::variant<SearchRequest, InputRefusal> checkSearchInput(const SearchInput& input) {
     SearchRequest request;

@@ -2,7 +2,6 @@
 // in this order; the first refusal ends them.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <variant>
 
@@ -30,9 +29,5 @@ struct InputRefusal {
 // The request that the inputs make, or the first refusal. Touches the file
 // system once: the start folder's full path and its status, links followed.
 std::variant<SearchRequest, InputRefusal> checkSearchInput(const SearchInput& input);
-
-// The folder text without one pair of enclosing quotes, made absolute; empty
-// when that fails or the path is no existing folder (links followed).
-std::optional<std::wstring> resolveStartFolder(std::wstring text);
 
 }  // namespace parvelo

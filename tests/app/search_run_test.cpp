@@ -159,7 +159,7 @@ TEST_F(SearchRunTest, RowsAndCountersGrowLiveAndTheSelectionSurvivesTheSort) {
 }
 
 TEST_F(SearchRunTest, CancelGoesThroughStoppingBackToIdle) {
-    for (int i = 0; i < 20; ++i) pdf("f" + std::to_string(i) + ".pdf", 1);
+    for (int i = 0; i < 20; ++i) pdf("f" + std::to_string(i).append(".pdf"), 1);
     WorkerGate gate(1);
 
     start();

@@ -34,7 +34,7 @@ inline std::wstring hostPath(const std::filesystem::path& path) {
     if (folder == nullptr) return {};
     std::string text = folder;
     HeapFree(GetProcessHeap(), 0, folder);
-    text += "/" + absolute.filename().string();
+    text.append("/").append(absolute.filename().string());
     return std::wstring(text.begin(), text.end());
 }
 
