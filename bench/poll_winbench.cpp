@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <objbase.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/com_apartment.h"
 #include "app/main_window.h"
 #include "search/hit_order.h"
 
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     const std::size_t batchSize = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 10000;
     const int pauseMs = argc > 2 ? std::atoi(argv[2]) : 100;
 
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const parvelo::ComApartment com;
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     parvelo::MainWindow record(GetModuleHandleW(nullptr));
