@@ -17,9 +17,13 @@
 #include <string>
 
 #include "app/main_window.h"
-#include "tests/support/wine_support.h"
+#include "tests/support/wine.h"
 
 namespace parvelo::testsupport {
+
+using ::testsupport::hostCommand;
+using ::testsupport::runHostProgram;
+using ::testsupport::runningUnderWine;
 
 // The common-control classes for this thread.
 inline void registerControlClasses() {
