@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <iterator>
+#include <utility>
 
 namespace parvelo {
 
@@ -19,6 +20,9 @@ void takeProgress(SearchProgress& progress, SearchStatus& status, std::vector<Se
     std::vector<SearchHit>().swap(progress.pendingHits);
 }
 
+ProgressPublisher::ProgressPublisher(SearchProgress& progress, SteadyClock clock)
+    : progress_(progress), clock_(std::move(clock)), lastPublishTime_(clock_()) {}
+
 void ProgressPublisher::publishProgress() {
     std::lock_guard lock(progress_.mutex);
     if (!pendingHits_.empty()) {
@@ -27,7 +31,7 @@ void ProgressPublisher::publishProgress() {
         pendingHits_.clear();
     }
     progress_.status = status_;
-    lastPublishTime_ = steadyNanoseconds();
+    lastPublishTime_ = clock_();
 }
 
 void ProgressPublisher::publishWithoutAllocating() noexcept {
@@ -35,7 +39,7 @@ void ProgressPublisher::publishWithoutAllocating() noexcept {
     progress_.status.counters = status_.counters;
     progress_.status.message.swap(status_.message);
     if (progress_.pendingHits.empty()) progress_.pendingHits.swap(pendingHits_);
-    lastPublishTime_ = steadyNanoseconds();
+    lastPublishTime_ = clock_();
 }
 
 std::int64_t steadyNanoseconds() {

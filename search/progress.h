@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -22,12 +23,26 @@ void resetProgress(SearchProgress& progress);
 // (batch is empty on entry and receives the array's storage).
 void takeProgress(SearchProgress& progress, SearchStatus& status, std::vector<SearchHit>& batch);
 
-// The worker's handle for publishing its status and new hits.
+// A reading of the steady clock in nanoseconds. The search reads time only
+// through one of these, so that tests can drive it.
+using SteadyClock = std::function<std::int64_t()>;
+
+// The steady clock in nanoseconds.
+std::int64_t steadyNanoseconds();
+
+// The worker's side of the progress record: its own status and the hits
+// made since the last publication, kept without a lock and handed over by
+// each publication. Worker thread only.
 class ProgressPublisher {
 public:
-    ProgressPublisher(SearchProgress& progress, std::vector<SearchHit>& pendingHits, SearchStatus& status,
-                      std::int64_t& lastPublishTime)
-        : progress_(progress), pendingHits_(pendingHits), status_(status), lastPublishTime_(lastPublishTime) {}
+    // The status starts reset, and the start counts as the last publication.
+    explicit ProgressPublisher(SearchProgress& progress, SteadyClock clock = steadyNanoseconds);
+    ProgressPublisher(const ProgressPublisher&) = delete;
+    ProgressPublisher& operator=(const ProgressPublisher&) = delete;
+
+    SearchStatus& status() { return status_; }
+    std::vector<SearchHit>& pendingHits() { return pendingHits_; }
+    std::int64_t lastPublishTime() const { return lastPublishTime_; }
 
     // Moves the pending hits over, copies the status whole and stamps the time,
     // all under the mutex. Throws what the lock or an allocation throws.
@@ -41,12 +56,10 @@ public:
 
 private:
     SearchProgress& progress_;
-    std::vector<SearchHit>& pendingHits_;
-    SearchStatus& status_;
-    std::int64_t& lastPublishTime_;
+    SteadyClock clock_;
+    SearchStatus status_;
+    std::vector<SearchHit> pendingHits_;
+    std::int64_t lastPublishTime_;
 };
-
-// The steady clock in nanoseconds.
-std::int64_t steadyNanoseconds();
 
 }  // namespace parvelo

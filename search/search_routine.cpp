@@ -6,9 +6,6 @@
 #include <vector>
 
 #include "search/file_pattern.h"
-#include "search/folder_walk.h"
-#include "search/pdf_text.h"
-#include "search/search_term.h"
 #include "search/text.h"
 #include "search/text_platform.h"
 
@@ -17,48 +14,140 @@ namespace {
 
 constexpr std::int64_t kPublishIntervalNanoseconds = 100'000'000;
 
-// What the walk reaches of runSearch's state. All of it outlives an
-// unexpected error; the library, the term and the folder stack live in
-// walkTree and unwind with it.
-struct Walk {
-    const SearchRequest& request;
-    const std::stop_token& stop;
-    SearchStatus& status;
-    std::vector<SearchHit>& pendingHits;
-    ProgressPublisher& publisher;
-    const std::int64_t& lastPublishTime;
-};
-
 bool hasPdfExtension(std::u16string_view name) {
     const std::u16string_view extension = fileExtension(name);
     // Invariant upper-casing keeps the length of a text.
     return extension.size() == 4 && toUpperInvariant(std::u16string(extension)) == u".PDF";
 }
 
-enum class EntryOutcome { handled, stopped };
+// Closes the source's listing when a folder is done, also when an error passes.
+class ListingScope {
+public:
+    explicit ListingScope(SearchSource& source) : source_(source) {}
+    ~ListingScope() { source_.closeListing(); }
+    ListingScope(const ListingScope&) = delete;
+    ListingScope& operator=(const ListingScope&) = delete;
 
-EntryOutcome handleEntry(Walk& walk, const SearchTerm& term, const std::u16string& folder, const FolderEntry& entry,
-                         std::vector<PendingFolder>& folderStack) {
-    SearchCounters& counters = walk.status.counters;
-    const std::optional<EntryKind> kind = entryKind(entry);
+private:
+    SearchSource& source_;
+};
+
+}  // namespace
+
+ListingStep PlatformSearchSource::openListing(const PendingFolder& folder) {
+    listing_.emplace();
+    return listing_->open(folder);
+}
+
+ListingStep PlatformSearchSource::advanceListing() { return listing_->advance(); }
+
+FolderEntry PlatformSearchSource::currentEntry(const std::u16string& folder) const {
+    return listing_->currentEntry(folder);
+}
+
+void PlatformSearchSource::closeListing() noexcept { listing_.reset(); }
+
+std::optional<EntryKind> PlatformSearchSource::entryKind(const FolderEntry& entry) { return parvelo::entryKind(entry); }
+
+bool PlatformSearchSource::isLink(const FolderEntry& entry) { return parvelo::isLink(entry); }
+
+FileSearchResult PlatformSearchSource::searchFile(const FolderEntry& entry, const SearchTerm& term,
+                                                  std::stop_token stop) {
+    return searchPdfFile(entry.location(), term, std::move(stop));
+}
+
+SearchRun::SearchRun(const SearchRequest& request, SearchProgress& progress, std::stop_token stop,
+                     SearchSource& source, SteadyClock clock)
+    : request_(request), stop_(std::move(stop)), source_(source), clock_(clock), publisher_(progress, clock) {}
+
+void SearchRun::run() {
+    try {
+        walkTree();
+    } catch (const std::exception&) {
+        try {
+            publisher_.status().message = kMessageUnexpectedError;
+        } catch (const std::exception&) {
+            // Out of memory even for the text: the counters still go out below.
+        }
+    }
+
+    SearchCounters& counters = publisher_.status().counters;
+    counters.cancelled = stop_.stop_requested();
+    counters.finished = true;
+    try {
+        publisher_.publishProgress();
+    } catch (const std::exception&) {
+        publisher_.publishWithoutAllocating();
+    }
+}
+
+bool SearchRun::isCandidate(const FolderEntry& entry) {
+    const std::optional<EntryKind> kind = source_.entryKind(entry);
     if (!kind) {
-        ++counters.accessErrors;
-        return EntryOutcome::handled;
+        ++publisher_.status().counters.accessErrors;
+        return false;
     }
     if (*kind == EntryKind::directory) {
-        if (walk.request.includeSubfolders && !isLink(entry)) folderStack.push_back(entry.asPendingFolder());
-        return EntryOutcome::handled;
+        if (request_.includeSubfolders && !source_.isLink(entry)) folderStack_.push_back(entry.asPendingFolder());
+        return false;
     }
-    if (!hasPdfExtension(entry.name) || *kind != EntryKind::regularFile) return EntryOutcome::handled;
-    const std::u16string& pattern = walk.request.filePattern;
-    if (!pattern.empty() && !matchFilePattern(pattern, toUpperInvariant(entry.name))) return EntryOutcome::handled;
+    if (!hasPdfExtension(entry.name) || *kind != EntryKind::regularFile) return false;
+    const std::u16string& pattern = request_.filePattern;
+    return pattern.empty() || matchFilePattern(pattern, toUpperInvariant(entry.name));
+}
 
-    const FileSearchResult result = searchPdfFile(entry.location(), term, walk.stop);
-    if (walk.stop.stop_requested()) return EntryOutcome::stopped;
+void SearchRun::publishIfDue(std::int64_t now) {
+    if (now - publisher_.lastPublishTime() >= kPublishIntervalNanoseconds) publisher_.publishProgress();
+}
 
+// Depth first over an explicit stack, so the tree's depth never reaches the
+// thread's stack; the last subfolder pushed is searched first.
+void SearchRun::walkTree() {
+    const PdfLibraryScope library;
+    term_ = compileSearchTerm(toUpperInvariant(normalizeWhitespace(request_.term)));
+    folderStack_.assign(1, PendingFolder{request_.folder, nullptr, {}});
+    while (!folderStack_.empty() && !stop_.stop_requested()) {
+        const PendingFolder folder = std::move(folderStack_.back());
+        folderStack_.pop_back();
+        walkFolder(folder);
+    }
+}
+
+// Lists one folder to its end, a stop, or a broken listing.
+void SearchRun::walkFolder(const PendingFolder& pending) {
+    const std::u16string& folder = pending.path;
+    SearchCounters& counters = publisher_.status().counters;
+    const ListingScope listing(source_);
+    ListingStep step = source_.openListing(pending);
+    if (step == ListingStep::error) {
+        ++counters.accessErrors;
+        if (folder == request_.folder) publisher_.status().message = kMessageFolderUnreadable;
+        return;
+    }
+    while (step == ListingStep::entry) {
+        if (stop_.stop_requested()) return;
+        const FolderEntry entry = source_.currentEntry(folder);
+        if (handleEntry(folder, entry) == EntryOutcome::stopped) return;
+        publishIfDue(clock_());
+        step = source_.advanceListing();
+    }
+    if (step == ListingStep::error) ++counters.accessErrors;
+}
+
+SearchRun::EntryOutcome SearchRun::handleEntry(const std::u16string& folder, const FolderEntry& entry) {
+    if (!isCandidate(entry)) return EntryOutcome::handled;
+    const FileSearchResult result = source_.searchFile(entry, term_, stop_);
+    // A file cut short by a stop is dropped whatever it gave.
+    if (stop_.stop_requested()) return EntryOutcome::stopped;
+    countFile(folder, entry, result);
+    return EntryOutcome::handled;
+}
+
+void SearchRun::countFile(const std::u16string& folder, const FolderEntry& entry, const FileSearchResult& result) {
+    SearchCounters& counters = publisher_.status().counters;
     if (result.unreadable) {
         ++counters.unreadablePdfFiles;
-        return EntryOutcome::handled;
+        return;
     }
     ++counters.pdfFilesSearched;
     if (!result.hasText) ++counters.pdfFilesWithoutText;
@@ -69,73 +158,15 @@ EntryOutcome handleEntry(Walk& walk, const SearchTerm& term, const std::u16strin
         hit.folder = folder;
         hit.hitsText = decimalText(result.hits);
         hit.hits = result.hits;
-        walk.pendingHits.push_back(std::move(hit));
+        publisher_.pendingHits().push_back(std::move(hit));
         ++counters.filesFound;
         counters.occurrencesFound += result.hits;
     }
-    return EntryOutcome::handled;
 }
-
-// Lists one folder to its end, a stop, or a broken listing.
-void walkFolder(Walk& walk, const SearchTerm& term, const PendingFolder& pending,
-                std::vector<PendingFolder>& folderStack) {
-    const std::u16string& folder = pending.path;
-    FolderListing listing;
-    ListingStep step = listing.open(pending);
-    if (step == ListingStep::error) {
-        ++walk.status.counters.accessErrors;
-        if (folder == walk.request.folder) walk.status.message = kMessageFolderUnreadable;
-        return;
-    }
-    while (step == ListingStep::entry) {
-        if (walk.stop.stop_requested()) return;
-        const FolderEntry entry = listing.currentEntry(folder);
-        if (handleEntry(walk, term, folder, entry, folderStack) == EntryOutcome::stopped) return;
-        if (steadyNanoseconds() - walk.lastPublishTime >= kPublishIntervalNanoseconds) walk.publisher.publishProgress();
-        step = listing.advance();
-    }
-    if (step == ListingStep::error) ++walk.status.counters.accessErrors;
-}
-
-// Depth first over an explicit stack, so the tree's depth never reaches the
-// thread's stack; the last subfolder pushed is searched first.
-void walkTree(Walk& walk) {
-    const PdfLibraryScope library;
-    const SearchTerm term = compileSearchTerm(toUpperInvariant(normalizeWhitespace(walk.request.term)));
-    std::vector<PendingFolder> folderStack{PendingFolder{walk.request.folder, nullptr, {}}};
-    while (!folderStack.empty() && !walk.stop.stop_requested()) {
-        const PendingFolder folder = std::move(folderStack.back());
-        folderStack.pop_back();
-        walkFolder(walk, term, folder, folderStack);
-    }
-}
-
-}  // namespace
 
 void runSearch(const SearchRequest& request, SearchProgress& progress, std::stop_token stop) {
-    SearchStatus status;
-    std::vector<SearchHit> pendingHits;
-    std::int64_t lastPublishTime = steadyNanoseconds();
-    ProgressPublisher publisher(progress, pendingHits, status, lastPublishTime);
-    Walk walk{request, stop, status, pendingHits, publisher, lastPublishTime};
-
-    try {
-        walkTree(walk);
-    } catch (const std::exception&) {
-        try {
-            status.message = kMessageUnexpectedError;
-        } catch (const std::exception&) {
-            // Out of memory even for the text: the counters still go out below.
-        }
-    }
-
-    status.counters.cancelled = stop.stop_requested();
-    status.counters.finished = true;
-    try {
-        publisher.publishProgress();
-    } catch (const std::exception&) {
-        publisher.publishWithoutAllocating();
-    }
+    PlatformSearchSource source;
+    SearchRun(request, progress, std::move(stop), source).run();
 }
 
 void searchThreadMain(std::stop_token stop, SearchClosure closure) {

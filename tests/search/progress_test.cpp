@@ -22,13 +22,12 @@ SearchHit namedHit(int number) {
     return hit;
 }
 
-// The worker's side of one search, as runSearch holds it.
-struct Worker {
-    SearchStatus status;
-    std::vector<SearchHit> pendingHits;
-    std::int64_t lastPublishTime = 0;
-    ProgressPublisher publisher;
-    explicit Worker(SearchProgress& progress) : publisher(progress, pendingHits, status, lastPublishTime) {}
+// A clock that stands still unless a test moves it.
+struct ManualClock {
+    std::int64_t now = 1'000'000'000;
+    SteadyClock reader() {
+        return [this] { return now; };
+    }
 };
 
 // A script of operations: "R" reset, "Pn" publish n new hits, "Fn" the final
@@ -37,7 +36,8 @@ struct Worker {
 // status of the last publication (or the reset status).
 void runScript(const std::string& script) {
     SearchProgress progress;
-    Worker worker(progress);
+    ManualClock clock;
+    ProgressPublisher worker(progress, clock.reader());
     std::deque<std::u16string> expectedPending;
     SearchStatus expectedStatus;
     int nextHit = 0;
@@ -53,20 +53,20 @@ void runScript(const std::string& script) {
         } else if (step[0] == 'P' || step[0] == 'F') {
             const int count = std::stoi(step.substr(1));
             for (int i = 0; i < count; ++i) {
-                worker.pendingHits.push_back(namedHit(nextHit));
+                worker.pendingHits().push_back(namedHit(nextHit));
                 expectedPending.push_back(namedHit(nextHit).path);
                 ++nextHit;
             }
-            worker.status.counters.pdfFilesSearched = static_cast<std::uint64_t>(++publications);
-            worker.status.counters.finished = step[0] == 'F';
-            worker.status.message = step[0] == 'F' ? kMessageUnexpectedError : u"";
-            const std::size_t capacity = worker.pendingHits.capacity();
-            worker.lastPublishTime = 0;
-            worker.publisher.publishProgress();
-            EXPECT_TRUE(worker.pendingHits.empty());
-            EXPECT_EQ(worker.pendingHits.capacity(), capacity) << "the worker's list keeps its storage";
-            EXPECT_GT(worker.lastPublishTime, 0) << "every publication stamps the time";
-            expectedStatus = worker.status;
+            worker.status().counters.pdfFilesSearched = static_cast<std::uint64_t>(++publications);
+            worker.status().counters.finished = step[0] == 'F';
+            worker.status().message = step[0] == 'F' ? kMessageUnexpectedError : u"";
+            const std::size_t capacity = worker.pendingHits().capacity();
+            clock.now += 7;
+            worker.publishProgress();
+            EXPECT_TRUE(worker.pendingHits().empty());
+            EXPECT_EQ(worker.pendingHits().capacity(), capacity) << "the worker's list keeps its storage";
+            EXPECT_EQ(worker.lastPublishTime(), clock.now) << "every publication stamps the time";
+            expectedStatus = worker.status();
         } else if (step == "T") {
             SearchStatus status;
             std::vector<SearchHit> batch;
@@ -103,10 +103,10 @@ TEST(Progress, Interleavings) {
 
 TEST(Progress, ResetKeepsTheSharedStorageAndEmptiesTheMessage) {
     SearchProgress progress;
-    Worker worker(progress);
-    worker.pendingHits = {namedHit(1), namedHit(2)};
-    worker.status.message = std::u16string(100, u'x');
-    worker.publisher.publishProgress();
+    ProgressPublisher worker(progress);
+    worker.pendingHits() = {namedHit(1), namedHit(2)};
+    worker.status().message = std::u16string(100, u'x');
+    worker.publishProgress();
     std::size_t capacity = 0;
     {
         std::lock_guard lock(progress.mutex);
@@ -123,20 +123,20 @@ TEST(Progress, ResetKeepsTheSharedStorageAndEmptiesTheMessage) {
 TEST(Progress, PublishingWithoutAllocatingStillDeliversTheEnd) {
     for (const bool windowTookEverything : {true, false}) {
         SearchProgress progress;
-        Worker worker(progress);
+        ProgressPublisher worker(progress);
         if (!windowTookEverything) {
-            worker.pendingHits = {namedHit(0)};
-            worker.publisher.publishProgress();
+            worker.pendingHits() = {namedHit(0)};
+            worker.publishProgress();
         }
-        worker.pendingHits = {namedHit(1)};
-        worker.status.counters = SearchCounters{2, 2, 2, 0, 0, 0, true, false};
-        worker.status.message = kMessageUnexpectedError;
-        worker.publisher.publishWithoutAllocating();
+        worker.pendingHits() = {namedHit(1)};
+        worker.status().counters = SearchCounters{2, 2, 2, 0, 0, 0, true, false};
+        worker.status().message = kMessageUnexpectedError;
+        worker.publishWithoutAllocating();
 
         SearchStatus status;
         std::vector<SearchHit> batch;
         takeProgress(progress, status, batch);
-        EXPECT_EQ(status.counters, worker.status.counters);
+        EXPECT_EQ(status.counters, worker.status().counters);
         EXPECT_EQ(status.message, kMessageUnexpectedError);
         ASSERT_FALSE(batch.empty());
         EXPECT_EQ(batch.back().path, windowTookEverything ? namedHit(1).path : namedHit(0).path);
@@ -148,16 +148,16 @@ TEST(Progress, ConcurrentTakesSeeEveryStatusWithItsHits) {
     SearchProgress progress;
     resetProgress(progress);
     std::jthread workerThread([&progress] {
-        Worker worker(progress);
+        ProgressPublisher worker(progress);
         int next = 0;
         for (int i = 1; i <= kPublications; ++i) {
             for (int k = 0; k < i % 4; ++k) {
-                worker.pendingHits.push_back(namedHit(next++));
-                ++worker.status.counters.filesFound;
+                worker.pendingHits().push_back(namedHit(next++));
+                ++worker.status().counters.filesFound;
             }
-            worker.status.counters.pdfFilesSearched = static_cast<std::uint64_t>(i);
-            worker.status.counters.finished = i == kPublications;
-            worker.publisher.publishProgress();
+            worker.status().counters.pdfFilesSearched = static_cast<std::uint64_t>(i);
+            worker.status().counters.finished = i == kPublications;
+            worker.publishProgress();
         }
     });
 
