@@ -41,7 +41,7 @@ ListingStep PlatformSearchSource::openListing(const PendingFolder& folder) {
 
 ListingStep PlatformSearchSource::advanceListing() { return listing_->advance(); }
 
-FolderEntry PlatformSearchSource::currentEntry(const std::u16string& folder) const {
+FolderEntry PlatformSearchSource::currentEntry(const std::u16string& folder) {
     return listing_->currentEntry(folder);
 }
 

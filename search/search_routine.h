@@ -39,7 +39,7 @@ public:
     // As FolderListing::open and advance; opening replaces an earlier listing.
     virtual ListingStep openListing(const PendingFolder& folder) = 0;
     virtual ListingStep advanceListing() = 0;
-    virtual FolderEntry currentEntry(const std::u16string& folder) const = 0;
+    virtual FolderEntry currentEntry(const std::u16string& folder) = 0;
     virtual void closeListing() noexcept = 0;
 
     // As entryKind and isLink for an entry of the open listing.
@@ -55,7 +55,7 @@ class PlatformSearchSource : public SearchSource {
 public:
     ListingStep openListing(const PendingFolder& folder) override;
     ListingStep advanceListing() override;
-    FolderEntry currentEntry(const std::u16string& folder) const override;
+    FolderEntry currentEntry(const std::u16string& folder) override;
     void closeListing() noexcept override;
     std::optional<EntryKind> entryKind(const FolderEntry& entry) override;
     bool isLink(const FolderEntry& entry) override;

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <map>
+#include <optional>
 #include <new>
 #include <stop_token>
 #include <string>
@@ -420,46 +423,6 @@ TEST_F(PageProbeTest, StopOrMemoryExhaustionDuringAFileKeepsWhatWasDone) {
     expectCounters(again, SearchCounters{2, 2, 4, 0, 0, 0, true, false});
 }
 
-// First page: longer than the publication interval. Second page: waits until
-// the test has seen the publication that must follow the first file.
-std::atomic<bool> slowFileSeen{false};
-
-void slowFirstPageThenWait() {
-    const int call = ++pageCalls;
-    if (call == 1) std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    for (int i = 0; call == 2 && !slowFileSeen && i < 2000; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-TEST_F(PageProbeTest, AFileLongerThanTheIntervalIsPublishedRightAfterIt) {
-    TempDir dir;
-    writePdf(dir.path() / "slow.pdf");
-    fs::create_directory(dir.path() / "sub");
-    writePdf(dir.path() / "sub" / "next.pdf");
-    pageCalls = 0;
-    slowFileSeen = false;
-    testsupport::setPageTextProbe(slowFirstPageThenWait);
-
-    SearchProgress progress;
-    resetProgress(progress);
-    std::jthread worker(searchThreadMain, SearchClosure{progress, makeRequest(dir.u16())});
-    bool seen = false;
-    for (int i = 0; i < 2000 && !seen; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::lock_guard lock(progress.mutex);
-        seen = progress.status.counters.pdfFilesSearched == 1 && !progress.status.counters.finished;
-        if (seen) {
-            EXPECT_EQ(progress.pendingHits.size(), 1u);
-        }
-    }
-    slowFileSeen = true;
-    EXPECT_TRUE(seen) << "no publication between the slow file and the next";
-    const Outcome outcome = pollToEnd(progress);
-    worker.join();
-    expectCounters(outcome, SearchCounters{2, 2, 2, 0, 0, 0, true, false});
-}
-
 TEST(SearchRoutine, StopBeforeTheStartEndsCancelledAtOnce) {
     TempDir dir;
     writePdf(dir.path() / "a.pdf");
@@ -470,63 +433,6 @@ TEST(SearchRoutine, StopBeforeTheStartEndsCancelledAtOnce) {
     std::lock_guard lock(progress.mutex);
     EXPECT_EQ(progress.status.counters, (SearchCounters{0, 0, 0, 0, 0, 0, true, true}));
     EXPECT_TRUE(progress.pendingHits.empty());
-}
-
-// Creates count empty files in folders of at most 100, since Wine slows
-// down on creating files in a large folder.
-void makeEmptyFiles(const fs::path& folder, int count) {
-    for (int i = 0; i < count; ++i) {
-        const fs::path group = folder / std::string("g").append(std::to_string(i / 100));
-        if (i % 100 == 0) fs::create_directory(group);
-        const fs::path path = group / std::string("n").append(std::to_string(i)).append(".txt");
-#ifdef _WIN32
-        const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        CloseHandle(file);
-#else
-        const int file = ::open(path.c_str(), O_CREAT | O_WRONLY | O_EXCL, 0644);
-        ASSERT_GE(file, 0);
-        ::close(file);
-#endif
-    }
-}
-
-TEST(SearchRoutine, PublicationsKeepComingWhileOnlyNonPdfFilesPass) {
-    TempDir dir;
-    makeEmptyFiles(dir.path(), runningUnderWine() ? 40000 : 100000);
-
-    SearchProgress progress;
-    resetProgress(progress);
-    const auto started = std::chrono::steady_clock::now();
-    std::jthread worker(searchThreadMain, SearchClosure{progress, makeRequest(dir.u16())});
-    // Mark the shared status; each publication overwrites the mark.
-    int unchangedPublications = 0;
-    bool finished = false;
-    const std::u16string mark = u"mark";
-    {
-        std::lock_guard lock(progress.mutex);
-        progress.status.message = mark;
-    }
-    while (!finished) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::lock_guard lock(progress.mutex);
-        finished = progress.status.counters.finished;
-        if (progress.status.message != mark) {
-            if (!finished) {
-                EXPECT_EQ(progress.status.counters, SearchCounters{});
-                EXPECT_TRUE(progress.status.message.empty());
-                ++unchangedPublications;
-            }
-            progress.status.message = mark;
-        }
-    }
-    worker.join();
-    const auto walkMilliseconds =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-    std::cout << "walk of " << walkMilliseconds << " ms gave " << unchangedPublications
-              << " publications with unchanged counters\n";
-    if (walkMilliseconds < 350) GTEST_SKIP() << "the walk was too quick to show timed publications";
-    EXPECT_GE(unchangedPublications, 2);
 }
 
 TEST(SearchRoutine, DeepTreesNeverExhaustTheStack) {
@@ -561,6 +467,274 @@ TEST(SearchRoutine, DeepTreesNeverExhaustTheStack) {
         EXPECT_EQ(outcome.hits[0].path, joinPath(outcome.hits[0].folder, u"bottom.pdf"));
         EXPECT_EQ(outcome.hits[0].path.size() > 4096, c.beyondPathLimit);
     }
+}
+
+
+// A folder tree in memory that a SearchRun walks. Each folder lists names:
+// "x/" is a subfolder, "x@/" a link to a folder, "?x" an entry whose type
+// cannot be had, "!" the point where the listing breaks off, any other name
+// a regular file; a file named .pdf holds one hit. Its clock moves only when
+// the run takes an entry. It logs what the run does: "[s" a listing opened,
+// a name for each entry taken, "]" a listing closed, "Pn" a publication
+// seen since the last look (n: the files searched it carried), "STOP" where
+// it requests the stop.
+struct TreeScript {
+    const char* what;
+    std::vector<std::pair<std::string, std::vector<std::string>>> folders;  // the first is the start folder
+    std::int64_t entryNanoseconds;
+    std::string stopAt;  // "before:x" as the listing reaches x, "in:x" while x is read, "end:f" as f's listing ends
+    std::string log;
+    SearchCounters counters;
+};
+
+constexpr std::int64_t kMillisecond = 1'000'000;
+
+class ScriptedTree : public SearchSource {
+public:
+    ScriptedTree(const TreeScript& script, SearchProgress& progress)
+        : script_(script), progress_(progress) {
+        markUnpublished();
+    }
+
+    std::int64_t now = 7'000 * kMillisecond;
+    std::stop_source stop;
+    std::string log;
+
+    ListingStep openListing(const PendingFolder& folder) override {
+        look();
+        const std::string name = narrow(folder.path);
+        add("[" + name);
+        for (const auto& [path, entries] : script_.folders) {
+            if (path == name) {
+                folder_ = name;
+                entries_ = &entries;
+                index_ = 0;
+                return step();
+            }
+        }
+        return ListingStep::error;
+    }
+
+    ListingStep advanceListing() override {
+        look();
+        ++index_;
+        return step();
+    }
+
+    FolderEntry currentEntry(const std::u16string& folder) override {
+        const std::string& raw = (*entries_)[index_];
+        std::string name = raw;
+        EntryKind kind = EntryKind::regularFile;
+        if (name.ends_with("@/")) {
+            name.resize(name.size() - 2);
+            kind = kLink;
+        } else if (name.ends_with("/")) {
+            name.pop_back();
+            kind = EntryKind::directory;
+        } else if (name.starts_with("?")) {
+            kind = kUntyped;
+        }
+        add(name);
+        now += script_.entryNanoseconds;
+        const std::u16string wide(name.begin(), name.end());
+        return FolderEntry{folder + u"/" + wide, wide, static_cast<std::uint32_t>(kind), nullptr};
+    }
+
+    void closeListing() noexcept override {
+        look();
+        add("]");
+        entries_ = nullptr;
+    }
+
+    std::optional<EntryKind> entryKind(const FolderEntry& entry) override {
+        const auto kind = static_cast<EntryKind>(entry.listingType);
+        if (kind == kUntyped) return std::nullopt;
+        return kind == kLink ? EntryKind::directory : kind;
+    }
+
+    bool isLink(const FolderEntry& entry) override { return static_cast<EntryKind>(entry.listingType) == kLink; }
+
+    FileSearchResult searchFile(const FolderEntry& entry, const SearchTerm&, std::stop_token) override {
+        stopAt("in:" + narrow(entry.name));
+        return FileSearchResult{false, true, 1};
+    }
+
+private:
+    // Kinds beyond EntryKind's, carried in the entry's listing data.
+    static constexpr auto kUntyped = static_cast<EntryKind>(100);
+    static constexpr auto kLink = static_cast<EntryKind>(101);
+
+    static std::string narrow(std::u16string_view text) { return std::string(text.begin(), text.end()); }
+
+    ListingStep step() {
+        if (index_ == entries_->size()) {
+            stopAt("end:" + folder_);
+            return ListingStep::end;
+        }
+        if ((*entries_)[index_] == "!") return ListingStep::error;
+        stopAt("before:" + (*entries_)[index_]);
+        return ListingStep::entry;
+    }
+
+    void stopAt(const std::string& point) {
+        if (point != script_.stopAt) return;
+        add("STOP");
+        stop.request_stop();
+        // Any publication that still came would be due.
+        now += 1'000 * kMillisecond;
+    }
+
+    // A publication overwrites the mark with the worker's message.
+    void markUnpublished() { progress_.status.message = u"unpublished"; }
+
+    void look() {
+        std::lock_guard lock(progress_.mutex);
+        if (progress_.status.message == u"unpublished") return;
+        add("P" + std::to_string(progress_.status.counters.pdfFilesSearched));
+        markUnpublished();
+    }
+
+    void add(const std::string& token) { log += log.empty() ? token : " " + token; }
+
+    const TreeScript& script_;
+    SearchProgress& progress_;
+    std::string folder_;
+    const std::vector<std::string>* entries_ = nullptr;
+    std::size_t index_ = 0;
+};
+
+TEST(SearchRun, PublishesEvery100MillisecondsAfterEntriesAndStopsAtEachTestPoint) {
+    const std::vector<std::string> tenFiles{"a.pdf", "b.pdf", "c.pdf", "d.pdf", "e.pdf",
+                                           "f.pdf", "g.pdf", "h.pdf", "i.pdf", "j.pdf"};
+    const std::vector<TreeScript> scripts = {
+        {"a folder publishes as it goes, 100 ms apart, counted from the start",
+         {{"s", tenFiles}},
+         30 * kMillisecond,
+         "",
+         "[s a.pdf b.pdf c.pdf d.pdf P4 e.pdf f.pdf g.pdf h.pdf P8 i.pdf j.pdf ]",
+         {10, 10, 10, 0, 0, 0, true, false}},
+        {"exactly 100 ms is due, and every kind of entry comes to the test",
+         {{"s", {"a.pdf", "n.txt", "b.pdf", "?x", "sub/", "c.pdf", "m.txt", "e.pdf/", "f.pdf"}},
+          {"s/sub", {"d.pdf"}},
+          {"s/e.pdf", {}}},
+         25 * kMillisecond,
+         "",
+         "[s a.pdf n.txt b.pdf ?x P2 sub c.pdf m.txt e.pdf P3 f.pdf ] [s/e.pdf ] [s/sub d.pdf ]",
+         {5, 5, 5, 0, 0, 1, true, false}},
+        {"nothing is due within 100 ms",
+         {{"s", {"a.pdf", "b.pdf", "c.pdf"}}, {"s/sub", {"d.pdf"}}},
+         33 * kMillisecond,
+         "",
+         "[s a.pdf b.pdf c.pdf ]",
+         {3, 3, 3, 0, 0, 0, true, false}},
+        {"a stop between entries ends the folder and the walk",
+         {{"s", {"sub/", "a.pdf", "b.pdf", "c.pdf"}}, {"s/sub", {"d.pdf"}}},
+         30 * kMillisecond,
+         "before:b.pdf",
+         "[s sub a.pdf STOP ]",
+         {1, 1, 1, 0, 0, 0, true, true}},
+        {"a stop while a file is read drops the file and publishes only the end",
+         {{"s", {"sub/", "a.pdf", "b.pdf", "c.pdf"}}, {"s/sub", {"d.pdf"}}},
+         30 * kMillisecond,
+         "in:b.pdf",
+         "[s sub a.pdf b.pdf STOP ]",
+         {1, 1, 1, 0, 0, 0, true, true}},
+        {"a stop after the last entry still ends cancelled",
+         {{"s", {"a.pdf", "b.pdf"}}},
+         30 * kMillisecond,
+         "end:s",
+         "[s a.pdf b.pdf STOP ]",
+         {2, 2, 2, 0, 0, 0, true, true}},
+        {"a listing that breaks off ends its folder only",
+         {{"s", {"sub/", "a.pdf", "!", "b.pdf"}}, {"s/sub", {"c.pdf", "!"}}},
+         30 * kMillisecond,
+         "",
+         "[s sub a.pdf ] [s/sub c.pdf ]",
+         {2, 2, 2, 0, 0, 2, true, false}},
+        {"a subfolder that cannot be listed and a link to a folder",
+         {{"s", {"gone/", "link@/", "a.pdf"}}},
+         30 * kMillisecond,
+         "",
+         "[s gone link a.pdf ] [s/gone ]",
+         {1, 1, 1, 0, 0, 1, true, false}},
+    };
+    for (const TreeScript& script : scripts) {
+        SCOPED_TRACE(script.what);
+        SearchProgress progress;
+        ScriptedTree tree(script, progress);
+        const SearchRequest request = makeRequest(u"s");
+        SearchRun(request, progress, tree.stop.get_token(), tree, [&tree] { return tree.now; }).run();
+
+        EXPECT_EQ(tree.log, script.log);
+        Outcome outcome;
+        takeProgress(progress, outcome.status, outcome.hits);
+        expectCounters(outcome, script.counters);
+        EXPECT_TRUE(outcome.status.message.empty());
+    }
+}
+
+// The platform's source, with one folder removed right before its own
+// attributes are asked for, as another program might.
+class FolderRemovedBeforeItsAttributes : public PlatformSearchSource {
+public:
+    bool isLink(const FolderEntry& entry) override {
+        fs::remove(fs::path(entry.path));
+        return PlatformSearchSource::isLink(entry);
+    }
+};
+
+TEST(SearchRun, SubfolderWhoseAttributesCannotBeReadIsStillPushed) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "vanishing");
+    writePdf(dir.path() / "a.pdf");
+    SearchProgress progress;
+    FolderRemovedBeforeItsAttributes source;
+    const SearchRequest request = makeRequest(dir.u16());
+    SearchRun(request, progress, std::stop_source().get_token(), source).run();
+    Outcome outcome;
+    takeProgress(progress, outcome.status, outcome.hits);
+    // Its listing then fails and counts.
+    expectCounters(outcome, SearchCounters{1, 1, 1, 0, 0, 1, true, false});
+    EXPECT_TRUE(outcome.status.message.empty());
+}
+
+// The platform's source, which tells when the first file's search begins.
+class FileSearchSignal : public PlatformSearchSource {
+public:
+    FileSearchResult searchFile(const FolderEntry& entry, const SearchTerm& term, std::stop_token stop) override {
+        begun.set_value();
+        return PlatformSearchSource::searchFile(entry, term, std::move(stop));
+    }
+    std::promise<void> begun;
+};
+
+TEST(SearchRun, StopDuringALongDocumentLoadEndsTheSearchAtOnce) {
+    TempDir dir;
+    // A valid head and then zeros: PDFium looks for the cross-reference data
+    // through all 4 GiB of the file, block by block.
+    const fs::path huge = dir.path() / "huge.pdf";
+    if (!testsupport::writeSparseFile(huge, 0xFFFFFFFF, makePdf({{"needle"}}), "")) {
+        GTEST_SKIP() << "this file system does not keep sparse files; a 4 GiB fixture would fill the disk";
+    }
+    SearchProgress progress;
+    FileSearchSignal source;
+    std::future<void> begun = source.begun.get_future();
+    std::stop_source stop;
+    const SearchRequest request = makeRequest(dir.u16());
+    std::jthread worker([&] { SearchRun(request, progress, stop.get_token(), source).run(); });
+    begun.wait();
+    stop.request_stop();
+
+    // Without the stop reaching the reader the load goes on for many seconds.
+    Outcome outcome;
+    for (int poll = 0; poll < 1000 && !outcome.status.counters.finished; ++poll) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        takeProgress(progress, outcome.status, outcome.hits);
+    }
+    ASSERT_TRUE(outcome.status.counters.finished) << "the search did not end within 10 s of the stop";
+    expectCounters(outcome, SearchCounters{0, 0, 0, 0, 0, 0, true, true});
+    EXPECT_TRUE(outcome.status.message.empty());
+    fs::remove(huge);
 }
 
 }  // namespace
