@@ -603,10 +603,27 @@ private:
     std::size_t index_ = 0;
 };
 
-TEST(SearchRun, PublishesEvery100MillisecondsAfterEntriesAndStopsAtEachTestPoint) {
+// Runs each script and compares the log, the final counters and the message.
+void expectRuns(const std::vector<TreeScript>& scripts) {
+    for (const TreeScript& script : scripts) {
+        SCOPED_TRACE(script.what);
+        SearchProgress progress;
+        ScriptedTree tree(script, progress);
+        const SearchRequest request = makeRequest(u"s");
+        SearchRun(request, progress, tree.stop.get_token(), tree, [&tree] { return tree.now; }).run();
+
+        EXPECT_EQ(tree.log, script.log);
+        Outcome outcome;
+        takeProgress(progress, outcome.status, outcome.hits);
+        expectCounters(outcome, script.counters);
+        EXPECT_TRUE(outcome.status.message.empty());
+    }
+}
+
+TEST(SearchRun, PublishesAfterEntriesAtLeast100MillisecondsApart) {
     const std::vector<std::string> tenFiles{"a.pdf", "b.pdf", "c.pdf", "d.pdf", "e.pdf",
                                            "f.pdf", "g.pdf", "h.pdf", "i.pdf", "j.pdf"};
-    const std::vector<TreeScript> scripts = {
+    expectRuns({
         {"a folder publishes as it goes, 100 ms apart, counted from the start",
          {{"s", tenFiles}},
          30 * kMillisecond,
@@ -622,11 +639,16 @@ TEST(SearchRun, PublishesEvery100MillisecondsAfterEntriesAndStopsAtEachTestPoint
          "[s a.pdf n.txt b.pdf ?x P2 sub c.pdf m.txt e.pdf P3 f.pdf ] [s/e.pdf ] [s/sub d.pdf ]",
          {5, 5, 5, 0, 0, 1, true, false}},
         {"nothing is due within 100 ms",
-         {{"s", {"a.pdf", "b.pdf", "c.pdf"}}, {"s/sub", {"d.pdf"}}},
+         {{"s", {"a.pdf", "b.pdf", "c.pdf"}}},
          33 * kMillisecond,
          "",
          "[s a.pdf b.pdf c.pdf ]",
          {3, 3, 3, 0, 0, 0, true, false}},
+    });
+}
+
+TEST(SearchRun, StopsAtEachTestPointAndEndsCancelled) {
+    expectRuns({
         {"a stop between entries ends the folder and the walk",
          {{"s", {"sub/", "a.pdf", "b.pdf", "c.pdf"}}, {"s/sub", {"d.pdf"}}},
          30 * kMillisecond,
@@ -645,6 +667,11 @@ TEST(SearchRun, PublishesEvery100MillisecondsAfterEntriesAndStopsAtEachTestPoint
          "end:s",
          "[s a.pdf b.pdf STOP ]",
          {2, 2, 2, 0, 0, 0, true, true}},
+    });
+}
+
+TEST(SearchRun, FailedListingsCountAndTheWalkGoesOn) {
+    expectRuns({
         {"a listing that breaks off ends its folder only",
          {{"s", {"sub/", "a.pdf", "!", "b.pdf"}}, {"s/sub", {"c.pdf", "!"}}},
          30 * kMillisecond,
@@ -657,20 +684,7 @@ TEST(SearchRun, PublishesEvery100MillisecondsAfterEntriesAndStopsAtEachTestPoint
          "",
          "[s gone link a.pdf ] [s/gone ]",
          {1, 1, 1, 0, 0, 1, true, false}},
-    };
-    for (const TreeScript& script : scripts) {
-        SCOPED_TRACE(script.what);
-        SearchProgress progress;
-        ScriptedTree tree(script, progress);
-        const SearchRequest request = makeRequest(u"s");
-        SearchRun(request, progress, tree.stop.get_token(), tree, [&tree] { return tree.now; }).run();
-
-        EXPECT_EQ(tree.log, script.log);
-        Outcome outcome;
-        takeProgress(progress, outcome.status, outcome.hits);
-        expectCounters(outcome, script.counters);
-        EXPECT_TRUE(outcome.status.message.empty());
-    }
+    });
 }
 
 // The platform's source, with one folder removed right before its own
