@@ -481,7 +481,8 @@ TEST(SearchRoutine, DeepTreesNeverExhaustTheStack) {
 struct TreeScript {
     const char* what;
     std::vector<std::pair<std::string, std::vector<std::string>>> folders;  // the first is the start folder
-    std::int64_t entryNanoseconds;
+    std::int64_t entryNanoseconds;  // each entry taken moves the clock this far
+    std::int64_t readNanoseconds;   // and each file read this far
     std::string stopAt;  // "before:x" as the listing reaches x, "in:x" while x is read, "end:f" as f's listing ends
     std::string log;
     SearchCounters counters;
@@ -555,6 +556,7 @@ public:
     bool isLink(const FolderEntry& entry) override { return static_cast<EntryKind>(entry.listingType) == kLink; }
 
     FileSearchResult searchFile(const FolderEntry& entry, const SearchTerm&, std::stop_token) override {
+        now += script_.readNanoseconds;
         stopAt("in:" + narrow(entry.name));
         return FileSearchResult{false, true, 1};
     }
@@ -627,6 +629,7 @@ TEST(SearchRun, PublishesAfterEntriesAtLeast100MillisecondsApart) {
         {"a folder publishes as it goes, 100 ms apart, counted from the start",
          {{"s", tenFiles}},
          30 * kMillisecond,
+         0,
          "",
          "[s a.pdf b.pdf c.pdf d.pdf P4 e.pdf f.pdf g.pdf h.pdf P8 i.pdf j.pdf ]",
          {10, 10, 10, 0, 0, 0, true, false}},
@@ -635,12 +638,28 @@ TEST(SearchRun, PublishesAfterEntriesAtLeast100MillisecondsApart) {
           {"s/sub", {"d.pdf"}},
           {"s/e.pdf", {}}},
          25 * kMillisecond,
+         0,
          "",
          "[s a.pdf n.txt b.pdf ?x P2 sub c.pdf m.txt e.pdf P3 f.pdf ] [s/e.pdf ] [s/sub d.pdf ]",
          {5, 5, 5, 0, 0, 1, true, false}},
+        {"files that are not PDFs still publish, with unchanged counters",
+         {{"s", {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt", "g.txt", "h.txt", "i.txt"}}},
+         30 * kMillisecond,
+         0,
+         "",
+         "[s a.txt b.txt c.txt d.txt P0 e.txt f.txt g.txt h.txt P0 i.txt ]",
+         {0, 0, 0, 0, 0, 0, true, false}},
+        {"a file longer than the interval is published right after it",
+         {{"s", {"a.pdf", "b.pdf"}}},
+         1 * kMillisecond,
+         150 * kMillisecond,
+         "",
+         "[s a.pdf P1 b.pdf P2 ]",
+         {2, 2, 2, 0, 0, 0, true, false}},
         {"nothing is due within 100 ms",
          {{"s", {"a.pdf", "b.pdf", "c.pdf"}}},
          33 * kMillisecond,
+         0,
          "",
          "[s a.pdf b.pdf c.pdf ]",
          {3, 3, 3, 0, 0, 0, true, false}},
@@ -652,18 +671,21 @@ TEST(SearchRun, StopsAtEachTestPointAndEndsCancelled) {
         {"a stop between entries ends the folder and the walk",
          {{"s", {"sub/", "a.pdf", "b.pdf", "c.pdf"}}, {"s/sub", {"d.pdf"}}},
          30 * kMillisecond,
+         0,
          "before:b.pdf",
          "[s sub a.pdf STOP ]",
          {1, 1, 1, 0, 0, 0, true, true}},
         {"a stop while a file is read drops the file and publishes only the end",
          {{"s", {"sub/", "a.pdf", "b.pdf", "c.pdf"}}, {"s/sub", {"d.pdf"}}},
          30 * kMillisecond,
+         0,
          "in:b.pdf",
          "[s sub a.pdf b.pdf STOP ]",
          {1, 1, 1, 0, 0, 0, true, true}},
         {"a stop after the last entry still ends cancelled",
          {{"s", {"a.pdf", "b.pdf"}}},
          30 * kMillisecond,
+         0,
          "end:s",
          "[s a.pdf b.pdf STOP ]",
          {2, 2, 2, 0, 0, 0, true, true}},
@@ -675,16 +697,41 @@ TEST(SearchRun, FailedListingsCountAndTheWalkGoesOn) {
         {"a listing that breaks off ends its folder only",
          {{"s", {"sub/", "a.pdf", "!", "b.pdf"}}, {"s/sub", {"c.pdf", "!"}}},
          30 * kMillisecond,
+         0,
          "",
          "[s sub a.pdf ] [s/sub c.pdf ]",
          {2, 2, 2, 0, 0, 2, true, false}},
         {"a subfolder that cannot be listed and a link to a folder",
          {{"s", {"gone/", "link@/", "a.pdf"}}},
          30 * kMillisecond,
+         0,
          "",
          "[s gone link a.pdf ] [s/gone ]",
          {1, 1, 1, 0, 0, 1, true, false}},
     });
+}
+
+TEST(SearchRun, PublishIfDueWaitsAtLeast100MillisecondsSinceTheLastPublication) {
+    const struct {
+        std::int64_t afterStart;
+        bool publishes;
+    } calls[] = {
+        {0, false},           {99'999'999, false},  {100'000'000, true},   {150'000'000, false},
+        {199'999'999, false}, {200'000'000, true},  {5'000'000'000, true}, {5'000'000'001, false},
+    };
+    const std::int64_t start = 42'000 * kMillisecond;
+    std::int64_t now = start;
+    SearchProgress progress;
+    PlatformSearchSource unused;
+    const SearchRequest request = makeRequest(u"unused");
+    SearchRun run(request, progress, std::stop_token(), unused, [&now] { return now; });
+    for (const auto& call : calls) {
+        SCOPED_TRACE(call.afterStart);
+        progress.status.message = u"unpublished";
+        now = start + call.afterStart;
+        run.publishIfDue(now);
+        EXPECT_EQ(progress.status.message != u"unpublished", call.publishes);
+    }
 }
 
 // The platform's source, with one folder removed right before its own
