@@ -32,6 +32,25 @@ private:
     SearchSource& source_;
 };
 
+// Empties the term and the folder stack when the walk ends, also when an
+// error passes: before the library goes and before the error is handled, so
+// that their memory is free again for the end of the search.
+class WalkStateRelease {
+public:
+    WalkStateRelease(SearchTerm& term, std::vector<PendingFolder>& folderStack)
+        : term_(term), folderStack_(folderStack) {}
+    ~WalkStateRelease() {
+        term_ = SearchTerm{};
+        std::vector<PendingFolder>().swap(folderStack_);
+    }
+    WalkStateRelease(const WalkStateRelease&) = delete;
+    WalkStateRelease& operator=(const WalkStateRelease&) = delete;
+
+private:
+    SearchTerm& term_;
+    std::vector<PendingFolder>& folderStack_;
+};
+
 }  // namespace
 
 ListingStep PlatformSearchSource::openListing(const PendingFolder& folder) {
@@ -104,6 +123,7 @@ void SearchRun::publishIfDue(std::int64_t now) {
 // thread's stack; the last subfolder pushed is searched first.
 void SearchRun::walkTree() {
     const PdfLibraryScope library;
+    const WalkStateRelease release(term_, folderStack_);
     term_ = compileSearchTerm(toUpperInvariant(normalizeWhitespace(request_.term)));
     folderStack_.assign(1, PendingFolder{request_.folder, nullptr, {}});
     while (!folderStack_.empty() && !stop_.stop_requested()) {
