@@ -474,10 +474,10 @@ TEST(SearchRoutine, DeepTreesNeverExhaustTheStack) {
 // "x/" is a subfolder, "x@/" a link to a folder, "?x" an entry whose type
 // cannot be had, "!" the point where the listing breaks off, any other name
 // a regular file; a file named .pdf holds one hit. Its clock moves only when
-// the run takes an entry. It logs what the run does: "[s" a listing opened,
-// a name for each entry taken, "]" a listing closed, "Pn" a publication
-// seen since the last look (n: the files searched it carried), "STOP" where
-// it requests the stop.
+// the run takes an entry or reads a file. It logs what the run does: "[s" a
+// listing opened, a name for each entry taken, "]" a listing closed, "Pn" a
+// publication seen since the last look (n: the files searched it carried),
+// "STOP" where it requests the stop.
 struct TreeScript {
     const char* what;
     std::vector<std::pair<std::string, std::vector<std::string>>> folders;  // the first is the start folder
@@ -489,6 +489,9 @@ struct TreeScript {
 };
 
 constexpr std::int64_t kMillisecond = 1'000'000;
+
+// Put into the shared status by a test; any publication overwrites it.
+constexpr char16_t kUnpublished[] = u"unpublished";
 
 class ScriptedTree : public SearchSource {
 public:
@@ -586,12 +589,11 @@ private:
         now += 1'000 * kMillisecond;
     }
 
-    // A publication overwrites the mark with the worker's message.
-    void markUnpublished() { progress_.status.message = u"unpublished"; }
+    void markUnpublished() { progress_.status.message = kUnpublished; }
 
     void look() {
         std::lock_guard lock(progress_.mutex);
-        if (progress_.status.message == u"unpublished") return;
+        if (progress_.status.message == kUnpublished) return;
         add("P" + std::to_string(progress_.status.counters.pdfFilesSearched));
         markUnpublished();
     }
@@ -727,10 +729,10 @@ TEST(SearchRun, PublishIfDueWaitsAtLeast100MillisecondsSinceTheLastPublication) 
     SearchRun run(request, progress, std::stop_token(), unused, [&now] { return now; });
     for (const auto& call : calls) {
         SCOPED_TRACE(call.afterStart);
-        progress.status.message = u"unpublished";
+        progress.status.message = kUnpublished;
         now = start + call.afterStart;
         run.publishIfDue(now);
-        EXPECT_EQ(progress.status.message != u"unpublished", call.publishes);
+        EXPECT_EQ(progress.status.message != kUnpublished, call.publishes);
     }
 }
 
