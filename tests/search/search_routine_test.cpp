@@ -507,7 +507,7 @@ public:
     ListingStep openListing(const PendingFolder& folder) override {
         look();
         const std::string name = narrow(folder.path);
-        add("[" + name);
+        add(std::string("[").append(name));
         for (const auto& [path, entries] : script_.folders) {
             if (path == name) {
                 folder_ = name;
@@ -560,7 +560,7 @@ public:
 
     FileSearchResult searchFile(const FolderEntry& entry, const SearchTerm&, std::stop_token) override {
         now += script_.readNanoseconds;
-        stopAt("in:" + narrow(entry.name));
+        stopAt(std::string("in:").append(narrow(entry.name)));
         return FileSearchResult{false, true, 1};
     }
 
@@ -573,11 +573,11 @@ private:
 
     ListingStep step() {
         if (index_ == entries_->size()) {
-            stopAt("end:" + folder_);
+            stopAt(std::string("end:").append(folder_));
             return ListingStep::end;
         }
         if ((*entries_)[index_] == "!") return ListingStep::error;
-        stopAt("before:" + (*entries_)[index_]);
+        stopAt(std::string("before:").append((*entries_)[index_]));
         return ListingStep::entry;
     }
 
@@ -594,11 +594,14 @@ private:
     void look() {
         std::lock_guard lock(progress_.mutex);
         if (progress_.status.message == kUnpublished) return;
-        add("P" + std::to_string(progress_.status.counters.pdfFilesSearched));
+        add(std::string("P").append(std::to_string(progress_.status.counters.pdfFilesSearched)));
         markUnpublished();
     }
 
-    void add(const std::string& token) { log += log.empty() ? token : " " + token; }
+    void add(const std::string& token) {
+        if (!log.empty()) log += ' ';
+        log += token;
+    }
 
     const TreeScript& script_;
     SearchProgress& progress_;
