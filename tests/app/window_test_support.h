@@ -21,10 +21,6 @@
 
 namespace parvelo::testsupport {
 
-using ::testsupport::hostCommand;
-using ::testsupport::runHostProgram;
-using ::testsupport::runningUnderWine;
-
 // The common-control classes for this thread.
 inline void registerControlClasses() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};

@@ -40,7 +40,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::makePdf;
-using ::testsupport::runningUnderWine;
+using testsupport::runningUnderWine;
 using testsupport::TempDir;
 using testsupport::writeBytes;
 
@@ -253,8 +253,8 @@ public:
         for (const fs::path& link : links_) {
 #ifdef _WIN32
             if (runningUnderWine()) {
-                ::testsupport::runHostProgram(::testsupport::hostCommand(L"/bin/rm -f", {link}),
-                                              [&link] { return !isListed(link); });
+                testsupport::runHostProgram(testsupport::hostCommand(L"/bin/rm -f", {link}),
+                                            [&link] { return !isListed(link); });
                 continue;
             }
 #endif
@@ -268,8 +268,8 @@ public:
 #ifdef _WIN32
         bool made = false;
         if (runningUnderWine()) {
-            made = ::testsupport::runHostProgram(::testsupport::hostCommand(L"/bin/ln -s", {target, link}),
-                                                 [&link] { return isListed(link); });
+            made = testsupport::runHostProgram(testsupport::hostCommand(L"/bin/ln -s", {target, link}),
+                                               [&link] { return isListed(link); });
         } else {
             const DWORD flags = (fs::is_directory(target) ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) |
                                 SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;

@@ -4,7 +4,7 @@
 #include <windows.h>
 #endif
 
-namespace testsupport {
+namespace parvelo::testsupport {
 
 bool runningUnderWine() {
 #ifdef _WIN32
@@ -52,4 +52,4 @@ bool runHostProgram(std::wstring commandLine, const std::function<bool()>& done)
 }
 #endif
 
-}  // namespace testsupport
+}  // namespace parvelo::testsupport

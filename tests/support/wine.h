@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <string>
 
-namespace testsupport {
+namespace parvelo::testsupport {
 
 bool runningUnderWine();
 
@@ -26,4 +26,4 @@ std::wstring hostCommand(std::wstring command, std::initializer_list<std::filesy
 bool runHostProgram(std::wstring commandLine, const std::function<bool()>& done);
 #endif
 
-}  // namespace testsupport
+}  // namespace parvelo::testsupport
