@@ -20,11 +20,10 @@ void readWithRawPdfium(const std::u16string& path, RawPdfiumTotals& totals) {
         ++totals.failed;
         return;
     }
-    BlockSource source{file.get(), {}};
     FPDF_FILEACCESS access{};
     access.m_FileLen = static_cast<unsigned long>(*size);
     access.m_GetBlock = readFileBlock;
-    access.m_Param = &source;
+    access.m_Param = file.get();
     FPDF_DOCUMENT document = FPDF_LoadCustomDocument(&access, nullptr);
     if (!document) {
         ++totals.failed;

@@ -62,12 +62,11 @@ FileSearchResult searchPdfFile(const FileLocation& location, const SearchTerm& t
         return result;
     }
 
-    // PDFium copies the record; only the source must outlive the document.
-    BlockSource source{file.get(), stop};
+    // PDFium copies the record; only the handle must outlive the document.
     FPDF_FILEACCESS access{};
     access.m_FileLen = static_cast<unsigned long>(*size);
     access.m_GetBlock = readFileBlock;
-    access.m_Param = &source;
+    access.m_Param = file.get();
     const DocumentScope document(FPDF_LoadCustomDocument(&access, nullptr));
     if (!document) {
         result.unreadable = true;
@@ -108,10 +107,8 @@ int readFileBlock(void* param, unsigned long position, unsigned char* buffer, un
     if constexpr (sizeof(unsigned long) > sizeof(std::uint32_t)) {
         if (size > std::numeric_limits<std::uint32_t>::max()) return 0;
     }
-    const BlockSource& source = *static_cast<const BlockSource*>(param);
-    if (source.stop.stop_requested()) return 0;
-    if (!seekFile(source.file, static_cast<std::uint64_t>(position))) return 0;
-    const std::optional<std::uint32_t> delivered = readFile(source.file, buffer, static_cast<std::uint32_t>(size));
+    if (!seekFile(param, static_cast<std::uint64_t>(position))) return 0;
+    const std::optional<std::uint32_t> delivered = readFile(param, buffer, static_cast<std::uint32_t>(size));
     return delivered && *delivered == size ? 1 : 0;
 }
 

@@ -35,15 +35,7 @@ FileSearchResult searchPdfFile(const FileLocation& location, const SearchTerm& t
 // The raw UTF-16 text of an open text page with charCount > 0 characters.
 std::u16string extractPageText(FPDF_TEXTPAGE textPage, int charCount);
 
-// What PDFium's block reader reads from (its m_Param points here): the open
-// file, and the search's stop token. Once a stop is requested every read
-// fails, so that a long document load ends at once.
-struct BlockSource {
-    FileHandle file;
-    std::stop_token stop;
-};
-
-// PDFium's block reader over a BlockSource: 1 on a full read, else 0.
+// PDFium's block reader over an open file handle: 1 on a full read, else 0.
 int readFileBlock(void* param, unsigned long position, unsigned char* buffer, unsigned long size);
 
 // Appends one character value as PDFium reports it: a BMP value as one unit

@@ -178,11 +178,10 @@ TEST_F(PdfTextTest, SoftHyphensOddSpacesAndSupplementaryCharactersMatch) {
 std::u16string rawTextOfFirstPage(const fs::path& path) {
     const ScopedFile file = openFileForReading(path.u16string());
     if (!file.isOpen()) return u"<open failed>";
-    BlockSource source{file.get(), {}};
     FPDF_FILEACCESS access{};
     access.m_FileLen = static_cast<unsigned long>(fs::file_size(path));
     access.m_GetBlock = readFileBlock;
-    access.m_Param = &source;
+    access.m_Param = file.get();
     FPDF_DOCUMENT document = FPDF_LoadCustomDocument(&access, nullptr);
     if (!document) return u"<load failed>";
     std::u16string text = u"<page failed>";
@@ -290,11 +289,10 @@ TEST_F(PdfTextTest, PasswordFixtureOpensWithItsPassword) {
     const fs::path path = testsupport::fixturePath("encrypted.pdf");
     const ScopedFile file = openFileForReading(path.u16string());
     ASSERT_TRUE(file.isOpen()) << path;
-    BlockSource source{file.get(), {}};
     FPDF_FILEACCESS access{};
     access.m_FileLen = static_cast<unsigned long>(fs::file_size(path));
     access.m_GetBlock = readFileBlock;
-    access.m_Param = &source;
+    access.m_Param = file.get();
     FPDF_DOCUMENT document = FPDF_LoadCustomDocument(&access, "parvelo");
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(FPDF_GetPageCount(document), 1);
@@ -355,16 +353,14 @@ protected:
     }
     // The bytes read, or "<0>" when the reader failed.
     std::string read(unsigned long position, unsigned long size) {
-        BlockSource source{file_.get(), stop_.get_token()};
         std::string buffer(size, '?');
-        const int ok = readFileBlock(&source, position, reinterpret_cast<unsigned char*>(buffer.data()), size);
+        const int ok = readFileBlock(file_.get(), position, reinterpret_cast<unsigned char*>(buffer.data()), size);
         return ok == 1 ? buffer : "<0>";
     }
 
     TempDir dir_;
     fs::path path_;
     ScopedFile file_;
-    std::stop_source stop_;
 };
 
 TEST(ScopedFileTest, OneOwnerClosesEachFileOnce) {
@@ -401,14 +397,6 @@ TEST_F(ReadFileBlockTest, ReadsWholeBlocksOnlyAndRepeats) {
     }
 }
 
-TEST_F(ReadFileBlockTest, FailsEveryReadOnceAStopIsRequested) {
-    ASSERT_EQ(read(0, 10), "0123456789");
-    stop_.request_stop();
-    for (const auto& [position, size] : {std::pair{0ul, 10ul}, {6ul, 4ul}, {0ul, 1ul}}) {
-        EXPECT_EQ(read(position, size), "<0>") << position << "+" << size;
-    }
-}
-
 TEST_F(ReadFileBlockTest, FailsForBlocksAFileShortenedAfterOpeningCannotSupply) {
     ASSERT_EQ(read(6, 4), "6789");
     fs::resize_file(path_, 5);
@@ -420,12 +408,11 @@ TEST_F(ReadFileBlockTest, FailsForBlocksAFileShortenedAfterOpeningCannotSupply) 
 TEST_F(PdfTextTest, StopIsTestedBeforeEveryPageAndClosesTheFile) {
     const fs::path path = write("three.pdf", makePdf({{"Vertrag"}, {"Vertrag"}, {"Vertrag"}}));
 
-    // A stop before the load fails the load's reads; the caller drops the result.
     std::stop_source before;
     before.request_stop();
     const FileSearchResult stopped = search(path, u"Vertrag", before.get_token());
     EXPECT_EQ(pagesBuilt, 0);
-    EXPECT_TRUE(stopped.unreadable);
+    EXPECT_FALSE(stopped.unreadable);
     EXPECT_FALSE(stopped.hasText);
     EXPECT_EQ(stopped.hits, 0u);
     EXPECT_FALSE(isOpenHere(path));

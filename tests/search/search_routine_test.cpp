@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <map>
 #include <optional>
 #include <new>
@@ -762,45 +761,6 @@ TEST(SearchRun, SubfolderWhoseAttributesCannotBeReadIsStillPushed) {
     // Its listing then fails and counts.
     expectCounters(outcome, SearchCounters{1, 1, 1, 0, 0, 1, true, false});
     EXPECT_TRUE(outcome.status.message.empty());
-}
-
-// The platform's source, which tells when the first file's search begins.
-class FileSearchSignal : public PlatformSearchSource {
-public:
-    FileSearchResult searchFile(const FolderEntry& entry, const SearchTerm& term, std::stop_token stop) override {
-        begun.set_value();
-        return PlatformSearchSource::searchFile(entry, term, std::move(stop));
-    }
-    std::promise<void> begun;
-};
-
-TEST(SearchRun, StopDuringALongDocumentLoadEndsTheSearchAtOnce) {
-    TempDir dir;
-    // A valid head and then zeros: PDFium looks for the cross-reference data
-    // through all 4 GiB of the file, block by block.
-    const fs::path huge = dir.path() / "huge.pdf";
-    if (!testsupport::writeSparseFile(huge, 0xFFFFFFFF, makePdf({{"needle"}}), "")) {
-        GTEST_SKIP() << "this file system does not keep sparse files; a 4 GiB fixture would fill the disk";
-    }
-    SearchProgress progress;
-    FileSearchSignal source;
-    std::future<void> begun = source.begun.get_future();
-    std::stop_source stop;
-    const SearchRequest request = makeRequest(dir.u16());
-    std::jthread worker([&] { SearchRun(request, progress, stop.get_token(), source).run(); });
-    begun.wait();
-    stop.request_stop();
-
-    // Without the stop reaching the reader the load goes on for many seconds.
-    Outcome outcome;
-    for (int poll = 0; poll < 1000 && !outcome.status.counters.finished; ++poll) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        takeProgress(progress, outcome.status, outcome.hits);
-    }
-    ASSERT_TRUE(outcome.status.counters.finished) << "the search did not end within 10 s of the stop";
-    expectCounters(outcome, SearchCounters{0, 0, 0, 0, 0, 0, true, true});
-    EXPECT_TRUE(outcome.status.message.empty());
-    fs::remove(huge);
 }
 
 }  // namespace
