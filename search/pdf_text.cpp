@@ -1,5 +1,6 @@
 #include "search/pdf_text.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <type_traits>
@@ -10,6 +11,9 @@
 namespace parvelo {
 namespace {
 
+struct AvailCloser {
+    void operator()(FPDF_AVAIL avail) const { FPDFAvail_Destroy(avail); }
+};
 struct DocumentCloser {
     void operator()(FPDF_DOCUMENT document) const { FPDF_CloseDocument(document); }
 };
@@ -19,11 +23,50 @@ struct PageCloser {
 struct TextPageCloser {
     void operator()(FPDF_TEXTPAGE textPage) const { FPDFText_ClosePage(textPage); }
 };
+using AvailScope = std::unique_ptr<std::remove_pointer_t<FPDF_AVAIL>, AvailCloser>;
 using DocumentScope = std::unique_ptr<std::remove_pointer_t<FPDF_DOCUMENT>, DocumentCloser>;
 using PageScope = std::unique_ptr<std::remove_pointer_t<FPDF_PAGE>, PageCloser>;
 using TextPageScope = std::unique_ptr<std::remove_pointer_t<FPDF_TEXTPAGE>, TextPageCloser>;
 
 constexpr std::int64_t kLargestFileSize = 0xFFFFFFFF;
+
+// What PDFium reads one document through: the open file, and which of its
+// bytes may be read. PDFium keeps pointers to both records, so the source
+// stays where it is and outlives the document.
+class DocumentSource {
+public:
+    DocumentSource(FileHandle file, std::uint32_t size, std::stop_token stop)
+        : availability_(std::move(stop)) {
+        access_.m_FileLen = size;
+        access_.m_GetBlock = readFileBlock;
+        access_.m_Param = file;
+    }
+    DocumentSource(const DocumentSource&) = delete;
+    DocumentSource& operator=(const DocumentSource&) = delete;
+
+    FPDF_FILEACCESS* access() { return &access_; }
+    FX_FILEAVAIL* availability() { return &availability_; }
+
+private:
+    struct Availability : FX_FILEAVAIL {
+        explicit Availability(std::stop_token stop) : FX_FILEAVAIL{1, isDataAvailable}, load(std::move(stop)) {}
+        static int isDataAvailable(FX_FILEAVAIL* self, std::size_t offset, std::size_t size) {
+            return static_cast<Availability*>(self)->load.isAvailable(offset, size) ? 1 : 0;
+        }
+        LoadAvailability load;
+    };
+
+    FPDF_FILEACCESS access_{};
+    Availability availability_;
+};
+
+// Loads through the availability record, so that a stop ends the load.
+// PDFium's stepwise load of a linearized file leaves every page but the
+// first to page availability checks, so such a file is loaded whole.
+FPDF_DOCUMENT loadDocument(FPDF_AVAIL avail, DocumentSource& source) {
+    if (FPDFAvail_IsLinearized(avail) == PDF_LINEARIZED) return FPDF_LoadCustomDocument(source.access(), nullptr);
+    return FPDFAvail_GetDocument(avail, nullptr);
+}
 
 // Counts one page into result; false when the page or its text cannot be had.
 // The page's strings go before its text page, and that before the page.
@@ -62,12 +105,15 @@ FileSearchResult searchPdfFile(const FileLocation& location, const SearchTerm& t
         return result;
     }
 
-    // PDFium copies the record; only the handle must outlive the document.
-    FPDF_FILEACCESS access{};
-    access.m_FileLen = static_cast<unsigned long>(*size);
-    access.m_GetBlock = readFileBlock;
-    access.m_Param = file.get();
-    const DocumentScope document(FPDF_LoadCustomDocument(&access, nullptr));
+    // The document reads through the source and the availability record,
+    // so both are made before it and outlive it.
+    DocumentSource source(file.get(), static_cast<std::uint32_t>(*size), stop);
+    const AvailScope avail(FPDFAvail_Create(source.availability(), source.access()));
+    if (!avail) {
+        result.unreadable = true;
+        return result;
+    }
+    const DocumentScope document(loadDocument(avail.get(), source));
     if (!document) {
         result.unreadable = true;
         return result;
@@ -100,6 +146,25 @@ std::u16string extractPageText(FPDF_TEXTPAGE textPage, int charCount) {
         appendUnicodeValue(text, FPDFText_GetUnicode(textPage, index));
     }
     return text;
+}
+
+bool LoadAvailability::isAvailable(std::uint64_t offset, std::uint64_t size) {
+    const std::uint64_t end = size > std::numeric_limits<std::uint64_t>::max() - offset
+                                  ? std::numeric_limits<std::uint64_t>::max()
+                                  : offset + size;
+    if (!stop_.stop_requested()) {
+        if (offset <= runEnd_ && end >= runBegin_) {
+            runBegin_ = std::min(runBegin_, offset);
+            runEnd_ = std::max(runEnd_, end);
+        } else {
+            runBegin_ = offset;
+            runEnd_ = end;
+        }
+        return true;
+    }
+    if (readsLeftAfterStop_ == 0 || offset < runBegin_ || end > runEnd_) return false;
+    --readsLeftAfterStop_;
+    return true;
 }
 
 int readFileBlock(void* param, unsigned long position, unsigned char* buffer, unsigned long size) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,12 +12,14 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "search/file_io.h"
 #include "search/search_term.h"
 #include "search/text.h"
 #include "search/text_platform.h"
+#include "tests/support/load_probe.h"
 #include "tests/support/page_text_probe.h"
 #include "tests/support/pdf_writer.h"
 
@@ -89,7 +92,10 @@ protected:
         stopAfterPage = nullptr;
         testsupport::setPageTextProbe(countPage);
     }
-    void TearDown() override { testsupport::setPageTextProbe(nullptr); }
+    void TearDown() override {
+        testsupport::setPageTextProbe(nullptr);
+        testsupport::setAvailabilityProbe(nullptr);
+    }
 
     fs::path write(const std::string& name, const std::string& bytes) {
         const fs::path path = dir_.path() / name;
@@ -408,11 +414,12 @@ TEST_F(ReadFileBlockTest, FailsForBlocksAFileShortenedAfterOpeningCannotSupply) 
 TEST_F(PdfTextTest, StopIsTestedBeforeEveryPageAndClosesTheFile) {
     const fs::path path = write("three.pdf", makePdf({{"Vertrag"}, {"Vertrag"}, {"Vertrag"}}));
 
+    // A stop before the load ends the load; the caller drops the result.
     std::stop_source before;
     before.request_stop();
     const FileSearchResult stopped = search(path, u"Vertrag", before.get_token());
     EXPECT_EQ(pagesBuilt, 0);
-    EXPECT_FALSE(stopped.unreadable);
+    EXPECT_TRUE(stopped.unreadable);
     EXPECT_FALSE(stopped.hasText);
     EXPECT_EQ(stopped.hits, 0u);
     EXPECT_FALSE(isOpenHere(path));
@@ -423,6 +430,105 @@ TEST_F(PdfTextTest, StopIsTestedBeforeEveryPageAndClosesTheFile) {
     EXPECT_EQ(pagesBuilt, 1);
     EXPECT_EQ(partial.hits, 1u);
     EXPECT_FALSE(isOpenHere(path));
+}
+
+// Asked before the stop (all granted), then asked after it.
+struct AvailabilityCase {
+    const char* name;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> granted;
+    std::uint64_t offset;
+    std::uint64_t size;
+    bool available;
+};
+
+TEST(LoadAvailability, AfterAStopOnlyTheRunGrantedLastStaysReadable) {
+    const std::vector<AvailabilityCase> cases = {
+        {"nothing granted before", {}, 0, 512, false},
+        {"inside the last range", {{1000, 600}}, 1000, 88, true},
+        {"the last range itself", {{1000, 600}}, 1000, 600, true},
+        {"past the last range's end", {{1000, 600}}, 1500, 512, false},
+        {"before the last range", {{1000, 600}}, 900, 200, false},
+        {"a range before a jump is forgotten", {{1000, 600}, {5000, 512}}, 1000, 88, false},
+        {"the range after a jump counts", {{1000, 600}, {5000, 512}}, 5000, 512, true},
+        {"a stream's check, then reads from its end on", {{1000, 600}, {1088, 4096}}, 1000, 88, true},
+        {"reads that touch extend the run", {{0, 4096}, {4096, 4096}, {8192, 4096}}, 2000, 8000, true},
+        {"what a scan has not reached", {{0, 4096}, {4096, 4096}, {8192, 4096}}, 12288, 4096, false},
+    };
+    for (const AvailabilityCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::stop_source stop;
+        LoadAvailability availability(stop.get_token());
+        for (const auto& [offset, size] : c.granted) EXPECT_TRUE(availability.isAvailable(offset, size));
+        stop.request_stop();
+        EXPECT_EQ(availability.isAvailable(c.offset, c.size), c.available);
+    }
+}
+
+TEST(LoadAvailability, EverythingBeforeAStopAndOnlyAFewReadsAfterIt) {
+    std::stop_source stop;
+    LoadAvailability availability(stop.get_token());
+    EXPECT_TRUE(availability.isAvailable(0xFFFFFFFFull, 1));
+    EXPECT_TRUE(availability.isAvailable(0, 0xFFFFFFFFull));
+    stop.request_stop();
+    int granted = 0;
+    while (granted <= LoadAvailability::kReadsAfterStop && availability.isAvailable(4096, 512)) ++granted;
+    EXPECT_EQ(granted, LoadAvailability::kReadsAfterStop);
+}
+
+// Stops the search right before this availability query of the load.
+int stopAtQuery = 0;
+std::stop_source* stopForQuery = nullptr;
+int lastQuery = 0;
+
+void stopBeforeQuery(int query) {
+    lastQuery = query;
+    if (query == stopAtQuery) stopForQuery->request_stop();
+}
+
+std::string withEachStreamLengthWrong(std::string pdf) {
+    for (std::size_t at = pdf.find("/Length "); at != std::string::npos; at = pdf.find("/Length ", at + 1)) {
+        for (std::size_t digit = at + 8; std::isdigit(static_cast<unsigned char>(pdf[digit])); ++digit) pdf[digit] = '9';
+    }
+    return pdf;
+}
+
+std::string withoutCrossReferences(std::string pdf) {
+    return pdf.substr(0, pdf.rfind("startxref")) + "startxref\n0\n%%EOF\n";
+}
+
+// PDFium checks a stream's bytes are there before it reads them, and ends
+// the process when that read then fails; a stop must never get between.
+TEST_F(PdfTextTest, StopBeforeAnyReadOfALoadEndsItCleanly) {
+    const std::string pdf = makePdf({{"Vertrag eins"}, {"Vertrag zwei"}, {"Vertrag drei"}});
+    // Streams longer than PDFium's read buffer: their ends need reads of their own.
+    const PdfPageLines filler(150, "Lorem ipsum dolor sit amet");
+    PdfPageLines longPage = filler;
+    longPage.push_back("Vertrag");
+    const std::string longPdf = makePdf({longPage, longPage, longPage});
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    for (const Case& c : {Case{"well formed", pdf}, Case{"stream lengths wrong", withEachStreamLengthWrong(pdf)},
+                          Case{"no cross-reference data", withoutCrossReferences(pdf)}, Case{"long streams", longPdf},
+                          Case{"long streams, lengths wrong", withEachStreamLengthWrong(longPdf)}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = write("stop.pdf", c.bytes);
+        stopAtQuery = 0;
+        testsupport::setAvailabilityProbe(stopBeforeQuery);
+        const FileSearchResult whole = search(path, u"Vertrag");
+        const int queries = lastQuery;
+        EXPECT_FALSE(whole.unreadable);
+        EXPECT_EQ(whole.hits, 3u);
+        EXPECT_GT(queries, 3);
+
+        for (stopAtQuery = 1; stopAtQuery <= queries; ++stopAtQuery) {
+            std::stop_source stop;
+            stopForQuery = &stop;
+            search(path, u"Vertrag", stop.get_token());
+            EXPECT_FALSE(isOpenHere(path)) << "stop before query " << stopAtQuery;
+        }
+    }
 }
 
 TEST_F(PdfTextTest, AllocationFailureWhileBuildingTextClosesEverythingAndPasses) {

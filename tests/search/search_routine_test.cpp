@@ -30,6 +30,7 @@
 #include "search/progress.h"
 #include "search/search_routine.h"
 #include "tests/support/deep_chain.h"
+#include "tests/support/load_probe.h"
 #include "tests/support/page_text_probe.h"
 #include "tests/support/pdf_writer.h"
 #include "tests/support/wine.h"
@@ -761,6 +762,55 @@ TEST(SearchRun, SubfolderWhoseAttributesCannotBeReadIsStillPushed) {
     // Its listing then fails and counts.
     expectCounters(outcome, SearchCounters{1, 1, 1, 0, 0, 1, true, false});
     EXPECT_TRUE(outcome.status.message.empty());
+}
+
+// Requests the search's stop at one availability query of a load, and
+// remembers the last query seen and when the stop was requested.
+constexpr int kStopAtQuery = 10000;
+std::stop_source* loadStop = nullptr;
+std::atomic<int> lastLoadQuery{0};
+std::atomic<std::int64_t> loadStoppedAt{0};
+
+void stopAtLoadQuery(int query) {
+    lastLoadQuery = query;
+    if (query == kStopAtQuery) {
+        loadStoppedAt = steadyNanoseconds();
+        loadStop->request_stop();
+    }
+}
+
+TEST(SearchRun, StopDuringALongDocumentLoadEndsTheLoadAtOnce) {
+    TempDir dir;
+    // A valid head and then zeros: PDFium looks for the cross-reference data
+    // through all 4 GiB of the file, a million 4 KiB reads; the stop comes
+    // some 40 MB in.
+    const fs::path huge = dir.path() / "huge.pdf";
+    if (!testsupport::writeSparseFile(huge, 0xFFFFFFFF, makePdf({{"needle"}}), "")) {
+        GTEST_SKIP() << "this file system does not keep sparse files; a 4 GiB fixture would fill the disk";
+    }
+    SearchProgress progress;
+    std::stop_source stop;
+    loadStop = &stop;
+    testsupport::setAvailabilityProbe(stopAtLoadQuery);
+    const SearchRequest request = makeRequest(dir.u16());
+    std::jthread worker([&] { runSearch(request, progress, stop.get_token()); });
+    Outcome outcome;
+    for (int poll = 0; poll < 12000 && !outcome.status.counters.finished; ++poll) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        takeProgress(progress, outcome.status, outcome.hits);
+    }
+    const std::int64_t finishedAt = steadyNanoseconds();
+    worker.join();
+    testsupport::setAvailabilityProbe(nullptr);
+
+    ASSERT_TRUE(stop.stop_requested()) << "the load never asked for its " << kStopAtQuery << "th block";
+    ASSERT_TRUE(outcome.status.counters.finished);
+    // Without the stop reaching the load, it asks for the rest of the file.
+    EXPECT_LT(lastLoadQuery.load() - kStopAtQuery, LoadAvailability::kReadsAfterStop);
+    expectCounters(outcome, SearchCounters{0, 0, 0, 0, 0, 0, true, true});
+    EXPECT_TRUE(outcome.status.message.empty());
+    RecordProperty("stop_to_finished_ms", std::to_string((finishedAt - loadStoppedAt.load()) / 1000000));
+    fs::remove(huge);
 }
 
 }  // namespace
