@@ -4,12 +4,7 @@
 #include <cstddef>
 
 #include "search/pdfium_api.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
+#include "tests/support/real_pdfium.h"
 
 namespace parvelo::testsupport {
 namespace {
@@ -34,14 +29,7 @@ int isDataAvailable(FX_FILEAVAIL* self, std::size_t offset, std::size_t size) {
 using Create = FPDF_AVAIL(PARVELO_PDFIUM_CALL*)(FX_FILEAVAIL*, FPDF_FILEACCESS*);
 
 Create realCreate() {
-#ifdef _WIN32
-    // As with the page text probe: this definition comes before the import
-    // library's stub, and the DLL is loaded for the library's other functions.
-    static const auto real = reinterpret_cast<Create>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"pdfium.dll"), "FPDFAvail_Create")));
-#else
-    static const auto real = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "FPDFAvail_Create"));
-#endif
+    static const auto real = realPdfiumFunction<Create>("FPDFAvail_Create");
     return real;
 }
 

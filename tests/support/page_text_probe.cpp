@@ -3,12 +3,7 @@
 #include <atomic>
 
 #include "search/pdfium_api.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
+#include "tests/support/real_pdfium.h"
 
 namespace parvelo::testsupport {
 namespace {
@@ -19,14 +14,7 @@ std::atomic<void (*)()> pageTextProbe{nullptr};
 using CountChars = int(PARVELO_PDFIUM_CALL*)(FPDF_TEXTPAGE);
 
 CountChars realCountChars() {
-#ifdef _WIN32
-    // The import library's stub is never linked in, since this definition
-    // comes first; the DLL is loaded for the library's other functions.
-    static const auto real = reinterpret_cast<CountChars>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"pdfium.dll"), "FPDFText_CountChars")));
-#else
-    static const auto real = reinterpret_cast<CountChars>(dlsym(RTLD_NEXT, "FPDFText_CountChars"));
-#endif
+    static const auto real = realPdfiumFunction<CountChars>("FPDFText_CountChars");
     return real;
 }
 
