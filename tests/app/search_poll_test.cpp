@@ -14,17 +14,8 @@
 namespace parvelo {
 namespace {
 
+using testsupport::makeHit;
 using testsupport::WindowUnderTest;
-
-SearchHit makeHit(const std::u16string& folder, const std::u16string& name, std::uint64_t hits) {
-    SearchHit hit;
-    hit.folder = folder;
-    hit.fileName = name;
-    hit.path = folder + u"\\" + name;
-    hit.hits = hits;
-    hit.hitsText = decimalText(hits);
-    return hit;
-}
 
 class SearchPollTest : public ::testing::Test {
 protected:

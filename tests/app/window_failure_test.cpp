@@ -42,19 +42,11 @@ void operator delete(void* block, std::size_t) noexcept { operator delete(block)
 namespace parvelo {
 namespace {
 
+using testsupport::makeHit;
 using testsupport::WindowUnderTest;
 
 constexpr wchar_t kStartFailed[] = L"Die Suche konnte nicht gestartet werden.";
-
-SearchHit makeHit(const std::u16string& name, std::uint64_t hits) {
-    SearchHit hit;
-    hit.folder = u"C:\\Daten\\Berichte";
-    hit.fileName = name;
-    hit.path = hit.folder + u"\\" + name;
-    hit.hits = hits;
-    hit.hitsText = decimalText(hits);
-    return hit;
-}
+const std::u16string kFolder = u"C:\\Daten\\Berichte";
 
 class WindowFailureTest : public ::testing::Test {
 protected:
@@ -104,7 +96,7 @@ TEST_F(WindowFailureTest, AStartThatRunsOutOfMemoryIsAStartThatFailed) {
 }
 
 TEST_F(WindowFailureTest, APollThatRunsOutOfMemoryEndsTheSearchAsAnUnexpectedError) {
-    window->results = {makeHit(u"a.pdf", 1), makeHit(u"b.pdf", 2), makeHit(u"c.pdf", 3)};
+    window->results = {makeHit(kFolder, u"a.pdf", 1), makeHit(kFolder, u"b.pdf", 2), makeHit(kFolder, u"c.pdf", 3)};
     window->results.shrink_to_fit();  // the next append must allocate
     SendMessageW(window->resultList, LVM_SETITEMCOUNT, 3, 0);
     window->setSearchingState(true);
@@ -116,7 +108,7 @@ TEST_F(WindowFailureTest, APollThatRunsOutOfMemoryEndsTheSearchAsAnUnexpectedErr
     {
         std::lock_guard lock(window->progress.mutex);
         window->progress.status.counters = SearchCounters{5, 5, 9};
-        window->progress.pendingHits.push_back(makeHit(u"d.pdf", 4));
+        window->progress.pendingHits.push_back(makeHit(kFolder, u"d.pdf", 4));
     }
 
     ASSERT_TRUE(failingOnce([&] { SendMessageW(window->window, WM_TIMER, IDT_POLL, 0); }));
@@ -169,7 +161,7 @@ TEST_F(WindowFailureTest, AButtonFaceThatRunsOutOfMemoryIsAnsweredAsDrawn) {
 }
 
 TEST_F(WindowFailureTest, TheLoopOutlivesAnEnterRuleThatRunsOutOfMemory) {
-    window->results = {makeHit(u"Angebot-mit-langem-Namen.pdf", 1)};
+    window->results = {makeHit(kFolder, u"Angebot-mit-langem-Namen.pdf", 1)};
     SendMessageW(window->resultList, LVM_SETITEMCOUNT, 1, 0);
     LVITEMW item{};
     item.state = item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;

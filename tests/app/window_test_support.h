@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "search/records.h"
 #include "tests/support/wine.h"
 
 namespace parvelo::testsupport {
@@ -25,6 +26,17 @@ namespace parvelo::testsupport {
 inline void registerControlClasses() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+}
+
+// A result row as the worker hands it over: name in folder, hits times.
+inline SearchHit makeHit(const std::u16string& folder, const std::u16string& name, std::uint64_t hits) {
+    SearchHit hit;
+    hit.folder = folder;
+    hit.fileName = name;
+    hit.path = folder + u"\\" + name;
+    hit.hits = hits;
+    hit.hitsText = decimalText(hits);
+    return hit;
 }
 
 // COM (apartment-threaded) and the common-control classes for this thread, as the process entry has them.
