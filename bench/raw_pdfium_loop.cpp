@@ -20,10 +20,13 @@ void readWithRawPdfium(const std::u16string& path, RawPdfiumTotals& totals) {
         ++totals.failed;
         return;
     }
+    BlockReader reader;
+    reader.file = file.get();
+    reader.fileSize = static_cast<std::uint64_t>(*size);
     FPDF_FILEACCESS access{};
     access.m_FileLen = static_cast<unsigned long>(*size);
     access.m_GetBlock = readFileBlock;
-    access.m_Param = file.get();
+    access.m_Param = &reader;
     FPDF_DOCUMENT document = FPDF_LoadCustomDocument(&access, nullptr);
     if (!document) {
         ++totals.failed;

@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <stop_token>
 #include <string>
-#include <utility>
 
 #include "search/file_io.h"
 #include "search/pdfium_api.h"
@@ -36,29 +36,36 @@ FileSearchResult searchPdfFile(const FileLocation& location, const SearchTerm& t
 // The raw UTF-16 text of an open text page with charCount > 0 characters.
 std::u16string extractPageText(FPDF_TEXTPAGE textPage, int charCount);
 
-// Which bytes of a file PDFium may read while it loads and reads a document:
-// all of them until a stop is requested, so that nothing changes for a search
-// that goes on; after that none, so that even a load that would read
-// gigabytes ends at its next read. PDFium checks a stream's range and then
-// reads it, and ends the process if that read fails; so after the stop the
-// run of ranges granted last (the check and the reads that followed it)
-// stays readable, for a few more reads.
-class LoadAvailability {
+// The byte ranges of one document that PDFium has been told it may read.
+// PDFium checks that a range is there and reads it later, often with other
+// reads between, and ends the process when that read fails. So the rule kept
+// here: a range once granted stays granted for as long as the document
+// lives, and only ranges never granted can be refused. A load that was told
+// to stop still ends at its first step into bytes it has not read before.
+class GrantedRanges {
 public:
-    static constexpr int kReadsAfterStop = 64;
-
-    explicit LoadAvailability(std::stop_token stop) : stop_(std::move(stop)) {}
-    bool isAvailable(std::uint64_t offset, std::uint64_t size);
+    // Whether [offset, offset + size) may be read. While new ranges are
+    // welcome it always may, and is remembered; afterwards only when it lies
+    // inside what was granted before.
+    bool grant(std::uint64_t offset, std::uint64_t size, bool welcomeNewRanges);
 
 private:
-    std::stop_token stop_;
-    // The last run of granted ranges that overlap or touch one another.
-    std::uint64_t runBegin_ = 0;
-    std::uint64_t runEnd_ = 0;
-    int readsLeftAfterStop_ = kReadsAfterStop;
+    std::map<std::uint64_t, std::uint64_t> ranges_;  // begin -> end; apart, never touching
 };
 
-// PDFium's block reader over an open file handle: 1 on a full read, else 0.
+// One open file as PDFium's block reader serves it (m_Param).
+struct BlockReader {
+    FileHandle file = noFile();
+    std::uint64_t fileSize = 0;  // as sized when opened
+    bool failed = false;         // a block could not be read whole from the file
+};
+
+// PDFium's block reader over a BlockReader; PDFium asks only for blocks
+// inside m_FileLen. A block that PDFium was promised must arrive whole, or it
+// ends the process, so every such block does: what the file no longer holds
+// (it shrank, or its device failed) arrives as zeros and marks the reader
+// failed, and bytes past fileSize (a longer presentation) are blanks. Gives 1,
+// or 0 for a block larger than one read can carry.
 int readFileBlock(void* param, unsigned long position, unsigned char* buffer, unsigned long size);
 
 // Appends one character value as PDFium reports it: a BMP value as one unit

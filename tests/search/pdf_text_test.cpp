@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <new>
 #include <optional>
+#include <random>
 #include <stop_token>
 #include <string>
 #include <tuple>
@@ -95,6 +97,7 @@ protected:
     void TearDown() override {
         testsupport::setPageTextProbe(nullptr);
         testsupport::setAvailabilityProbe(nullptr);
+        testsupport::setReadProbe(nullptr);
     }
 
     fs::path write(const std::string& name, const std::string& bytes) {
@@ -180,15 +183,28 @@ TEST_F(PdfTextTest, SoftHyphensOddSpacesAndSupplementaryCharactersMatch) {
     EXPECT_FALSE(blank.hasText);
 }
 
+// PDFium's access to a whole open file through the engine's block reader.
+struct WholeFileAccess {
+    WholeFileAccess(const ScopedFile& file, std::uint64_t size) {
+        reader.file = file.get();
+        reader.fileSize = size;
+        access.m_FileLen = static_cast<unsigned long>(size);
+        access.m_GetBlock = readFileBlock;
+        access.m_Param = &reader;
+    }
+    WholeFileAccess(const WholeFileAccess&) = delete;
+    WholeFileAccess& operator=(const WholeFileAccess&) = delete;
+
+    BlockReader reader;
+    FPDF_FILEACCESS access{};
+};
+
 // Loads page 0 of a file through the block reader and returns its raw text.
 std::u16string rawTextOfFirstPage(const fs::path& path) {
     const ScopedFile file = openFileForReading(path.u16string());
     if (!file.isOpen()) return u"<open failed>";
-    FPDF_FILEACCESS access{};
-    access.m_FileLen = static_cast<unsigned long>(fs::file_size(path));
-    access.m_GetBlock = readFileBlock;
-    access.m_Param = file.get();
-    FPDF_DOCUMENT document = FPDF_LoadCustomDocument(&access, nullptr);
+    WholeFileAccess whole(file, fs::file_size(path));
+    FPDF_DOCUMENT document = FPDF_LoadCustomDocument(&whole.access, nullptr);
     if (!document) return u"<load failed>";
     std::u16string text = u"<page failed>";
     if (FPDF_PAGE page = FPDF_LoadPage(document, 0)) {
@@ -295,11 +311,8 @@ TEST_F(PdfTextTest, PasswordFixtureOpensWithItsPassword) {
     const fs::path path = testsupport::fixturePath("encrypted.pdf");
     const ScopedFile file = openFileForReading(path.u16string());
     ASSERT_TRUE(file.isOpen()) << path;
-    FPDF_FILEACCESS access{};
-    access.m_FileLen = static_cast<unsigned long>(fs::file_size(path));
-    access.m_GetBlock = readFileBlock;
-    access.m_Param = file.get();
-    FPDF_DOCUMENT document = FPDF_LoadCustomDocument(&access, "parvelo");
+    WholeFileAccess whole(file, fs::file_size(path));
+    FPDF_DOCUMENT document = FPDF_LoadCustomDocument(&whole.access, "parvelo");
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(FPDF_GetPageCount(document), 1);
     FPDF_CloseDocument(document);
@@ -356,17 +369,23 @@ protected:
         writeBytes(path_, "0123456789");
         file_ = openFileForReading(path_.u16string());
         ASSERT_TRUE(file_.isOpen());
+        reader_.file = file_.get();
+        reader_.fileSize = 10;
     }
-    // The bytes read, or "<0>" when the reader failed.
+    // The bytes read, zeros as "0x00", or "<0>" when the reader refused.
     std::string read(unsigned long position, unsigned long size) {
         std::string buffer(size, '?');
-        const int ok = readFileBlock(file_.get(), position, reinterpret_cast<unsigned char*>(buffer.data()), size);
-        return ok == 1 ? buffer : "<0>";
+        const int ok = readFileBlock(&reader_, position, reinterpret_cast<unsigned char*>(buffer.data()), size);
+        if (ok != 1) return "<0>";
+        std::string shown;
+        for (char c : buffer) shown += c == '\0' ? std::string("0x00") : std::string(1, c);
+        return shown;
     }
 
     TempDir dir_;
     fs::path path_;
     ScopedFile file_;
+    BlockReader reader_;
 };
 
 TEST(ScopedFileTest, OneOwnerClosesEachFileOnce) {
@@ -393,22 +412,28 @@ TEST(ScopedFileTest, OneOwnerClosesEachFileOnce) {
     EXPECT_FALSE(isOpenHere(second));
 }
 
-TEST_F(ReadFileBlockTest, ReadsWholeBlocksOnlyAndRepeats) {
+TEST_F(ReadFileBlockTest, ReadsWholeBlocksAndRepeats) {
     const std::vector<std::tuple<unsigned long, unsigned long, std::string>> cases = {
-        {0, 10, "0123456789"}, {6, 4, "6789"}, {9, 1, "9"}, {3, 2, "34"}, {3, 2, "34"},
-        {6, 5, "<0>"},         {10, 1, "<0>"}, {0, 11, "<0>"}, {0xFFFFFFFFul, 1, "<0>"}, {0, 1, "0"},
+        {0, 10, "0123456789"}, {6, 4, "6789"}, {9, 1, "9"}, {3, 2, "34"}, {3, 2, "34"}, {0, 1, "0"},
+        // Past the file's size, in a longer presentation: blanks, and no failure.
+        {6, 6, "6789\n\n"}, {10, 2, "\n\n"},
     };
     for (const auto& [position, size, expected] : cases) {
         EXPECT_EQ(read(position, size), expected) << position << "+" << size;
     }
+    EXPECT_FALSE(reader_.failed);
 }
 
-TEST_F(ReadFileBlockTest, FailsForBlocksAFileShortenedAfterOpeningCannotSupply) {
+// PDFium ends the process when a block it was promised does not arrive.
+TEST_F(ReadFileBlockTest, WhatAShrunkFileNoLongerHoldsArrivesAsZerosAndMarksTheFile) {
     ASSERT_EQ(read(6, 4), "6789");
     fs::resize_file(path_, 5);
     EXPECT_EQ(read(0, 5), "01234");
-    EXPECT_EQ(read(3, 3), "<0>");
-    EXPECT_EQ(read(6, 4), "<0>");
+    EXPECT_FALSE(reader_.failed);
+    EXPECT_EQ(read(3, 3), "340x00");
+    EXPECT_TRUE(reader_.failed);
+    EXPECT_EQ(read(6, 4), "0x000x000x000x00");
+    EXPECT_TRUE(reader_.failed);
 }
 
 TEST_F(PdfTextTest, StopIsTestedBeforeEveryPageAndClosesTheFile) {
@@ -432,8 +457,8 @@ TEST_F(PdfTextTest, StopIsTestedBeforeEveryPageAndClosesTheFile) {
     EXPECT_FALSE(isOpenHere(path));
 }
 
-// Asked before the stop (all granted), then asked after it.
-struct AvailabilityCase {
+// Granted while new ranges were welcome, then asked after that.
+struct GrantCase {
     const char* name;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> granted;
     std::uint64_t offset;
@@ -441,38 +466,56 @@ struct AvailabilityCase {
     bool available;
 };
 
-TEST(LoadAvailability, AfterAStopOnlyTheRunGrantedLastStaysReadable) {
-    const std::vector<AvailabilityCase> cases = {
+TEST(GrantedRanges, OnceGrantedARangeStaysGrantedAndNothingElseIs) {
+    const std::vector<GrantCase> cases = {
         {"nothing granted before", {}, 0, 512, false},
-        {"inside the last range", {{1000, 600}}, 1000, 88, true},
-        {"the last range itself", {{1000, 600}}, 1000, 600, true},
-        {"past the last range's end", {{1000, 600}}, 1500, 512, false},
-        {"before the last range", {{1000, 600}}, 900, 200, false},
-        {"a range before a jump is forgotten", {{1000, 600}, {5000, 512}}, 1000, 88, false},
-        {"the range after a jump counts", {{1000, 600}, {5000, 512}}, 5000, 512, true},
-        {"a stream's check, then reads from its end on", {{1000, 600}, {1088, 4096}}, 1000, 88, true},
-        {"reads that touch extend the run", {{0, 4096}, {4096, 4096}, {8192, 4096}}, 2000, 8000, true},
-        {"what a scan has not reached", {{0, 4096}, {4096, 4096}, {8192, 4096}}, 12288, 4096, false},
+        {"inside a granted range", {{1000, 600}}, 1000, 88, true},
+        {"the granted range itself", {{1000, 600}}, 1000, 600, true},
+        {"past a granted range's end", {{1000, 600}}, 1500, 512, false},
+        {"before a granted range", {{1000, 600}}, 900, 200, false},
+        {"a range granted before a jump", {{1000, 600}, {5000, 512}, {0, 4}}, 1000, 88, true},
+        {"a stream's check, then a read far off, then the stream", {{1000, 600}, {90000, 4096}}, 1000, 88, true},
+        {"ranges that touch are one", {{0, 4096}, {4096, 4096}, {8192, 4096}}, 2000, 8000, true},
+        {"ranges that overlap are one", {{100, 50}, {120, 100}}, 100, 120, true},
+        {"a gap between ranges is not granted", {{0, 100}, {200, 100}}, 50, 200, false},
+        {"a range later granted around earlier ones", {{10, 5}, {30, 5}, {0, 100}}, 0, 100, true},
+        {"what a scan has not reached", {{0, 4096}, {4096, 4096}}, 8192, 4096, false},
+        {"an empty range", {}, 77, 0, true},
+        {"the last byte of the largest file", {{0xFFFFFFFEull, 1}, {0xFFFFFFFFull, 1}}, 0xFFFFFFFEull, 2, true},
     };
-    for (const AvailabilityCase& c : cases) {
+    for (const GrantCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::stop_source stop;
-        LoadAvailability availability(stop.get_token());
-        for (const auto& [offset, size] : c.granted) EXPECT_TRUE(availability.isAvailable(offset, size));
-        stop.request_stop();
-        EXPECT_EQ(availability.isAvailable(c.offset, c.size), c.available);
+        GrantedRanges ranges;
+        for (const auto& [offset, size] : c.granted) EXPECT_TRUE(ranges.grant(offset, size, true));
+        EXPECT_EQ(ranges.grant(c.offset, c.size, false), c.available);
+        // Asking again changes nothing.
+        EXPECT_EQ(ranges.grant(c.offset, c.size, false), c.available);
     }
 }
 
-TEST(LoadAvailability, EverythingBeforeAStopAndOnlyAFewReadsAfterIt) {
-    std::stop_source stop;
-    LoadAvailability availability(stop.get_token());
-    EXPECT_TRUE(availability.isAvailable(0xFFFFFFFFull, 1));
-    EXPECT_TRUE(availability.isAvailable(0, 0xFFFFFFFFull));
-    stop.request_stop();
-    int granted = 0;
-    while (granted <= LoadAvailability::kReadsAfterStop && availability.isAvailable(4096, 512)) ++granted;
-    EXPECT_EQ(granted, LoadAvailability::kReadsAfterStop);
+// Against a byte map of what was granted: random ranges granted, then random
+// ranges asked for, with a fixed seed.
+TEST(GrantedRanges, AgreesWithAMapOfEveryGrantedByte) {
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 200; ++round) {
+        constexpr std::uint64_t kSpace = 600;
+        std::vector<bool> granted(kSpace, false);
+        GrantedRanges ranges;
+        const int grants = 1 + static_cast<int>(random() % 12);
+        for (int i = 0; i < grants; ++i) {
+            const std::uint64_t offset = random() % kSpace;
+            const std::uint64_t size = 1 + random() % std::min<std::uint64_t>(120, kSpace - offset);
+            ASSERT_TRUE(ranges.grant(offset, size, true));
+            for (std::uint64_t at = offset; at < offset + size; ++at) granted[at] = true;
+        }
+        for (int i = 0; i < 200; ++i) {
+            const std::uint64_t offset = random() % kSpace;
+            const std::uint64_t size = 1 + random() % (kSpace - offset);
+            bool covered = true;
+            for (std::uint64_t at = offset; at < offset + size; ++at) covered = covered && granted[at];
+            ASSERT_EQ(ranges.grant(offset, size, false), covered) << "round " << round << ": " << offset << "+" << size;
+        }
+    }
 }
 
 // Stops the search right before this availability query of the load.
@@ -496,6 +539,44 @@ std::string withoutCrossReferences(std::string pdf) {
     return pdf.substr(0, pdf.rfind("startxref")) + "startxref\n0\n%%EOF\n";
 }
 
+// A download cut off before its end, of a file whose streams lack their end
+// markers: PDFium rebuilds its table, and for each stream searches ahead
+// through the rest of the file, then goes back to read it.
+std::string cutDownload() {
+    std::string pdf = makePdf(std::vector<PdfPageLines>(20, PdfPageLines(20, "eine Zeile mit einem Vertrag")));
+    for (std::size_t at = pdf.find("\nendstream"); at != std::string::npos; at = pdf.find("\nendstream", at)) {
+        pdf.erase(at, 10);
+    }
+    return pdf.substr(0, pdf.rfind("xref") * 4 / 5);
+}
+
+std::string fixtureBytes(const std::string& name) {
+    std::ifstream in(testsupport::fixturePath(name), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The linearized fixture with the keyword of its main cross-reference table
+// overwritten, a damage that an ordinary load repairs.
+std::string linearizedWithMainTableDamaged() {
+    std::string pdf = fixtureBytes("linearized.pdf");
+    const std::size_t main = pdf.rfind("\nxref\n");
+    if (main != std::string::npos) pdf.replace(main + 1, 4, "XXXX");
+    return pdf;
+}
+
+// A linearized file gives every page, also when its main table is damaged.
+TEST_F(PdfTextTest, LinearizedFilesAreReadWhole) {
+    for (const auto& [name, bytes] : {std::pair{"as made", fixtureBytes("linearized.pdf")},
+                                      std::pair{"main table damaged", linearizedWithMainTableDamaged()}}) {
+        SCOPED_TRACE(name);
+        const FileSearchResult result = search(write("linearized.pdf", bytes), u"Vertrag");
+        EXPECT_FALSE(result.unreadable);
+        EXPECT_EQ(result.hits, 1u + 2 + 3 + 4);
+        EXPECT_EQ(pagesBuilt, 4);
+        pagesBuilt = 0;
+    }
+}
+
 // PDFium checks a stream's bytes are there before it reads them, and ends
 // the process when that read then fails; a stop must never get between.
 TEST_F(PdfTextTest, StopBeforeAnyReadOfALoadEndsItCleanly) {
@@ -508,18 +589,29 @@ TEST_F(PdfTextTest, StopBeforeAnyReadOfALoadEndsItCleanly) {
     struct Case {
         const char* name;
         std::string bytes;
+        std::optional<std::uint64_t> hits;  // of a search that is not stopped; none: unreadable
     };
-    for (const Case& c : {Case{"well formed", pdf}, Case{"stream lengths wrong", withEachStreamLengthWrong(pdf)},
-                          Case{"no cross-reference data", withoutCrossReferences(pdf)}, Case{"long streams", longPdf},
-                          Case{"long streams, lengths wrong", withEachStreamLengthWrong(longPdf)}}) {
+    const std::vector<Case> cases = {
+        {"well formed", pdf, 3},
+        {"stream lengths wrong", withEachStreamLengthWrong(pdf), 3},
+        {"no cross-reference data", withoutCrossReferences(pdf), 3},
+        {"long streams", longPdf, 3},
+        {"long streams, lengths wrong", withEachStreamLengthWrong(longPdf), 3},
+        {"cut download", cutDownload(), std::nullopt},
+        {"linearized", fixtureBytes("linearized.pdf"), 10},
+        {"linearized, main table damaged", linearizedWithMainTableDamaged(), 10},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path path = write("stop.pdf", c.bytes);
         stopAtQuery = 0;
         testsupport::setAvailabilityProbe(stopBeforeQuery);
         const FileSearchResult whole = search(path, u"Vertrag");
         const int queries = lastQuery;
-        EXPECT_FALSE(whole.unreadable);
-        EXPECT_EQ(whole.hits, 3u);
+        EXPECT_EQ(whole.unreadable, !c.hits);
+        if (c.hits) {
+            EXPECT_EQ(whole.hits, *c.hits);
+        }
         EXPECT_GT(queries, 3);
 
         for (stopAtQuery = 1; stopAtQuery <= queries; ++stopAtQuery) {
@@ -529,6 +621,49 @@ TEST_F(PdfTextTest, StopBeforeAnyReadOfALoadEndsItCleanly) {
             EXPECT_FALSE(isOpenHere(path)) << "stop before query " << stopAtQuery;
         }
     }
+}
+
+// Shrinks the file being searched right before this block read of its load.
+int shrinkAtRead = 0;
+std::uint64_t shrinkTo = 0;
+fs::path shrinking;
+int lastRead = 0;
+
+void shrinkBeforeRead(int read) {
+    lastRead = read;
+    if (read == shrinkAtRead) testsupport::shrinkFile(shrinking, shrinkTo);
+}
+
+// A file cut short by another program while it is read (a download or a save
+// in progress): every block PDFium was promised still arrives, and the file
+// is unreadable, never counted with the hits of the pages it still gave.
+TEST_F(PdfTextTest, AFileThatShrinksWhileItIsReadIsUnreadable) {
+    const std::string pdf = makePdf(std::vector<PdfPageLines>(5, PdfPageLines(40, "ein Vertrag")));
+    shrinking = dir_.path() / "shrinking.pdf";
+    writeBytes(shrinking, pdf);
+    shrinkAtRead = 0;
+    testsupport::setReadProbe(shrinkBeforeRead);
+    const FileSearchResult whole = search(shrinking, u"Vertrag");
+    const int reads = lastRead;
+    ASSERT_FALSE(whole.unreadable);
+    ASSERT_EQ(whole.hits, 200u);
+
+    for (const std::uint64_t length : {std::uint64_t{0}, std::uint64_t{pdf.size() / 2}, std::uint64_t{pdf.size() - 1}}) {
+        for (shrinkAtRead = 1; shrinkAtRead <= reads; ++shrinkAtRead) {
+            SCOPED_TRACE(testing::Message() << "cut to " << length << " bytes before read " << shrinkAtRead);
+            writeBytes(shrinking, pdf);
+            shrinkTo = length;
+            const FileSearchResult result = search(shrinking, u"Vertrag");
+            // A file whose later reads all lie in what is left was read whole.
+            if (length == 0) {
+                EXPECT_TRUE(result.unreadable);
+            } else if (!result.unreadable) {
+                EXPECT_EQ(result.hits, 200u);
+            }
+            EXPECT_FALSE(isOpenHere(shrinking));
+        }
+    }
+    testsupport::setReadProbe(nullptr);
 }
 
 TEST_F(PdfTextTest, AllocationFailureWhileBuildingTextClosesEverythingAndPasses) {

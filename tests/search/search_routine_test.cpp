@@ -764,53 +764,96 @@ TEST(SearchRun, SubfolderWhoseAttributesCannotBeReadIsStillPushed) {
     EXPECT_TRUE(outcome.status.message.empty());
 }
 
-// Requests the search's stop at one availability query of a load, and
-// remembers the last query seen and when the stop was requested.
-constexpr int kStopAtQuery = 10000;
+// What befalls a long load at its 10,000th availability query or block read,
+// some 40 MB into the file: a stop, or the file is cut back to its head.
+enum class LoadEvent { stop, cut };
+constexpr int kLoadEventAt = 10000;
+LoadEvent loadEvent = LoadEvent::stop;
 std::stop_source* loadStop = nullptr;
-std::atomic<int> lastLoadQuery{0};
-std::atomic<std::int64_t> loadStoppedAt{0};
+fs::path loadedFile;
+std::uint64_t loadedHeadSize = 0;
+std::atomic<int> lastLoadStep{0};
+std::atomic<std::int64_t> loadEventTime{0};
 
-void stopAtLoadQuery(int query) {
-    lastLoadQuery = query;
-    if (query == kStopAtQuery) {
-        loadStoppedAt = steadyNanoseconds();
+void actAtLoadStep(int step) {
+    lastLoadStep = step;
+    if (step != kLoadEventAt) return;
+    loadEventTime = steadyNanoseconds();
+    if (loadEvent == LoadEvent::stop) {
         loadStop->request_stop();
+    } else {
+        testsupport::shrinkFile(loadedFile, loadedHeadSize);
     }
 }
 
-TEST(SearchRun, StopDuringALongDocumentLoadEndsTheLoadAtOnce) {
-    TempDir dir;
-    // A valid head and then zeros: PDFium looks for the cross-reference data
-    // through all 4 GiB of the file, a million 4 KiB reads; the stop comes
-    // some 40 MB in.
-    const fs::path huge = dir.path() / "huge.pdf";
-    if (!testsupport::writeSparseFile(huge, 0xFFFFFFFF, makePdf({{"needle"}}), "")) {
-        GTEST_SKIP() << "this file system does not keep sparse files; a 4 GiB fixture would fill the disk";
-    }
-    SearchProgress progress;
-    std::stop_source stop;
-    loadStop = &stop;
-    testsupport::setAvailabilityProbe(stopAtLoadQuery);
-    const SearchRequest request = makeRequest(dir.u16());
-    std::jthread worker([&] { runSearch(request, progress, stop.get_token()); });
-    Outcome outcome;
-    for (int poll = 0; poll < 12000 && !outcome.status.counters.finished; ++poll) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        takeProgress(progress, outcome.status, outcome.hits);
-    }
-    const std::int64_t finishedAt = steadyNanoseconds();
-    worker.join();
-    testsupport::setAvailabilityProbe(nullptr);
+// The start of a linearized file of fileSize bytes: PDFium's ordinary load
+// of it cannot be stopped, so it must never be loaded that way.
+std::string linearizedHead(std::uint64_t fileSize) {
+    std::string pdf = makePdf({{"needle"}});
+    const std::size_t firstObject = pdf.find(" 0 obj");
+    pdf.insert(pdf.rfind('\n', firstObject) + 1, "99 0 obj\n<< /Linearized 1 /L " + std::to_string(fileSize) +
+                                                     " /H [ 300 100 ] /O 4 /E 900 /N 1 /T 1000 >>\nendobj\n");
+    return pdf;
+}
 
-    ASSERT_TRUE(stop.stop_requested()) << "the load never asked for its " << kStopAtQuery << "th block";
-    ASSERT_TRUE(outcome.status.counters.finished);
-    // Without the stop reaching the load, it asks for the rest of the file.
-    EXPECT_LT(lastLoadQuery.load() - kStopAtQuery, LoadAvailability::kReadsAfterStop);
-    expectCounters(outcome, SearchCounters{0, 0, 0, 0, 0, 0, true, true});
-    EXPECT_TRUE(outcome.status.message.empty());
-    RecordProperty("stop_to_finished_ms", std::to_string((finishedAt - loadStoppedAt.load()) / 1000000));
-    fs::remove(huge);
+// A valid head and then zeros to 2 or 4 GiB: PDFium looks for the
+// cross-reference data through all of it, in 4 KiB reads. A stop or a failed
+// read ends that load at once.
+TEST(SearchRun, ALongLoadEndsAtOnceAfterAStopOrAFailedRead) {
+    struct Case {
+        const char* name;
+        std::uint64_t size;  // PDFium takes no file of 2 GiB or more for linearized
+        std::string head;
+        LoadEvent event;
+        SearchCounters counters;
+    };
+    const std::vector<Case> cases = {
+        {"stop", 0xFFFFFFFF, makePdf({{"needle"}}), LoadEvent::stop, SearchCounters{0, 0, 0, 0, 0, 0, true, true}},
+        {"stop, linearized", 0x7FFFFFFF, linearizedHead(0x7FFFFFFF), LoadEvent::stop,
+         SearchCounters{0, 0, 0, 0, 0, 0, true, true}},
+        {"cut to its head", 0xFFFFFFFF, makePdf({{"needle"}}), LoadEvent::cut,
+         SearchCounters{0, 0, 0, 1, 0, 0, true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        loadedFile = dir.path() / "huge.pdf";
+        loadedHeadSize = c.head.size();
+        if (!testsupport::writeSparseFile(loadedFile, c.size, c.head, "")) {
+            GTEST_SKIP() << "this file system does not keep sparse files; a 4 GiB fixture would fill the disk";
+        }
+        SearchProgress progress;
+        std::stop_source stop;
+        loadStop = &stop;
+        loadEvent = c.event;
+        loadEventTime = 0;
+        if (c.event == LoadEvent::stop) {
+            testsupport::setAvailabilityProbe(actAtLoadStep);
+        } else {
+            testsupport::setReadProbe(actAtLoadStep);
+        }
+        const SearchRequest request = makeRequest(dir.u16());
+        std::jthread worker([&] { runSearch(request, progress, stop.get_token()); });
+        Outcome outcome;
+        for (int poll = 0; poll < 12000 && !outcome.status.counters.finished; ++poll) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            takeProgress(progress, outcome.status, outcome.hits);
+        }
+        const std::int64_t finishedAt = steadyNanoseconds();
+        worker.join();
+        testsupport::setAvailabilityProbe(nullptr);
+        testsupport::setReadProbe(nullptr);
+
+        ASSERT_NE(loadEventTime.load(), 0) << "the load never reached its " << kLoadEventAt << "th step";
+        ASSERT_TRUE(outcome.status.counters.finished);
+        // Were the event lost on the load, it would go on to the end of the file.
+        EXPECT_LT(lastLoadStep.load() - kLoadEventAt, 64);
+        expectCounters(outcome, c.counters);
+        EXPECT_TRUE(outcome.status.message.empty());
+        RecordProperty(std::string(c.name) + ": event to finished ms",
+                       std::to_string((finishedAt - loadEventTime.load()) / 1000000));
+        fs::remove(loadedFile);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <winioctl.h>
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace parvelo::testsupport {
@@ -208,6 +209,20 @@ bool writeSparseFile(const std::filesystem::path& path, std::uint64_t size, cons
         return false;
     }
     return true;
+}
+
+void shrinkFile(const std::filesystem::path& path, std::uint64_t length) {
+#ifdef _WIN32
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(length);
+    const bool cut = file != INVALID_HANDLE_VALUE && SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+#else
+    const bool cut = ::truncate(path.c_str(), static_cast<off_t>(length)) == 0;
+#endif
+    if (!cut) throw std::runtime_error("pdf_writer: cannot cut " + path.string());
 }
 
 std::filesystem::path fixturePath(const std::string& name) {

@@ -46,6 +46,10 @@ void writeBytes(const std::filesystem::path& path, const std::string& bytes);
 bool writeSparseFile(const std::filesystem::path& path, std::uint64_t size, const std::string& head,
                      const std::string& tail);
 
+// Cuts a file to length bytes, also while this process holds it open for
+// reading (as another program would).
+void shrinkFile(const std::filesystem::path& path, std::uint64_t length);
+
 // A committed fixture file (tests/support/fixtures/name).
 std::filesystem::path fixturePath(const std::string& name);
 
