@@ -444,8 +444,8 @@ TEST(SearchRoutine, DeepTreesNeverExhaustTheStack) {
         int depth;
         bool beyondPathLimit;  // deeper than a path of 4,096 bytes reaches
     };
-    // Natively every folder is opened through its parent, so neither depth
-    // nor path length has a limit. Wine resolves every component of a long
+    // Natively a folder is opened through its parent, or by its path in
+    // pieces, so neither depth nor path length has a limit. Wine resolves every component of a long
     // path on each call, so its walk grows with the square of the depth: it
     // gets a shallower tree, and the cases beyond the path limit run
     // natively only.
