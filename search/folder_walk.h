@@ -20,9 +20,11 @@ enum class EntryKind { directory, regularFile, other };
 // name (POSIX); Windows never makes one and goes by path.
 class OpenFolder;
 
-// A folder still to be listed: its path and, below the start folder, the
-// open folder that listed it with its name there. The parent stays open as
-// long as one of its subfolders waits, so no walk depends on path length.
+// A folder still to be listed: its path and, below the start folder, its
+// name in the folder that listed it, with that folder while the platform
+// holds it open for the subfolders waiting in it (POSIX, a bounded number
+// of folders). Without a parent the folder is opened by its path, which
+// may be longer than the system's path limit.
 struct PendingFolder {
     std::u16string path;
     std::shared_ptr<const OpenFolder> parent;
@@ -39,8 +41,9 @@ struct FolderEntry {
     // Where the file opener finds the entry.
     FileLocation location() const;
 
-    // The entry, a directory, as a folder to list later.
-    PendingFolder asPendingFolder() const { return PendingFolder{path, folder, name}; }
+    // The entry, a directory, as a folder to list later. It holds the listed
+    // folder open while the platform allows; past that it goes by path.
+    PendingFolder asPendingFolder() const;
 };
 
 // An open listing of one folder; "." and ".." never appear. Closed by scope.

@@ -83,6 +83,8 @@ FolderEntry FolderListing::currentEntry(const std::u16string& folder) const {
 
 FileLocation FolderEntry::location() const { return FileLocation(path); }
 
+PendingFolder FolderEntry::asPendingFolder() const { return PendingFolder{path, nullptr, name}; }
+
 std::optional<EntryKind> entryKind(const FolderEntry& entry) {
     return kindWithLinksFollowed(entry.path, entry.listingType);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -9,11 +10,17 @@
 #include <vector>
 
 #include "search/file_io.h"
+#include "tests/support/deep_chain.h"
 #include "tests/support/pdf_writer.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
+#include <functional>
 #endif
 
 namespace parvelo {
@@ -185,6 +192,118 @@ TEST(FolderListing, SubfoldersAndFilesOpenThroughTheirListedFolder) {
     EXPECT_EQ(kinds, (std::map<std::u16string, EntryKind>{{u"b.pdf", EntryKind::regularFile},
                                                           {u"inner", EntryKind::directory},
                                                           {u"link", EntryKind::directory}}));
+}
+
+// The descriptors this process has open.
+int openDescriptors() {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    const rlim_t highest = std::min<rlim_t>(limit.rlim_cur, 1 << 16);
+    int open = 0;
+    for (rlim_t descriptor = 0; descriptor < highest; ++descriptor) {
+        if (fcntl(static_cast<int>(descriptor), F_GETFD) != -1) ++open;
+    }
+    return open;
+}
+
+// Each folder listed leaves a subfolder waiting; however many wait, few of
+// their folders stay open, and every one of them still lists.
+TEST(FolderListing, WaitingSubfoldersKeepFewFoldersOpen) {
+    TempDir dir;
+    constexpr int kFolders = 200;
+    const auto folderAt = [&dir](int i) { return dir.path() / std::string("f").append(std::to_string(i)); };
+    for (int i = 0; i < kFolders; ++i) {
+        const fs::path folder = folderAt(i);
+        fs::create_directories(folder / "sub");
+        writeBytes(folder / "sub" / "a.pdf", "x");
+    }
+    const int openBefore = openDescriptors();
+    std::vector<PendingFolder> waiting;
+    for (int i = 0; i < kFolders; ++i) {
+        const fs::path folder = folderAt(i);
+        FolderListing listing;
+        ASSERT_EQ(listing.open(startFolder(folder)), ListingStep::entry);
+        waiting.push_back(listing.currentEntry(folder.u16string()).asPendingFolder());
+    }
+    EXPECT_LT(openDescriptors() - openBefore, kFolders / 4);
+    for (const PendingFolder& sub : waiting) {
+        SCOPED_TRACE(fs::path(sub.path).string());
+        const Listed listed = listAll(sub);
+        EXPECT_EQ(listed.end, ListingStep::end);
+        EXPECT_EQ(listed.entries.size(), 1u);
+        EXPECT_TRUE(listed.entries.contains(u"a.pdf"));
+    }
+    waiting.clear();
+    EXPECT_EQ(openDescriptors(), openBefore) << "every folder closes";
+}
+
+// The bytes of a small file; empty when it cannot be read.
+std::string smallFileBytes(const FileLocation& location) {
+    const ScopedFile file = openFileForReading(location);
+    std::string bytes(64, '\0');
+    const std::optional<std::uint32_t> read =
+        file.isOpen() ? readFile(file.get(), reinterpret_cast<unsigned char*>(bytes.data()), 64) : std::nullopt;
+    bytes.resize(read.value_or(0));
+    return bytes;
+}
+
+// A subfolder whose parent is not held open waits with its path alone.
+// However long the path, it lists; a folder on the way renamed or replaced
+// meanwhile ends in an error or lists what now stands there, and nothing
+// blocks.
+TEST(FolderListing, AFolderWaitingByPathListsWhatStandsThere) {
+    TempDir dir;
+    constexpr int kDepth = 1000;  // five bytes a level
+    ASSERT_EQ(testsupport::makeDeepChain(dir.path(), kDepth, "built", "deep"), kDepth);
+    std::u16string deepPath = dir.u16();
+    for (int level = 0; level < kDepth; ++level) deepPath += u"/deep";
+    ASSERT_GT(deepPath.size(), static_cast<std::size_t>(PATH_MAX));
+    const fs::path top = dir.path() / "deep";
+    const fs::path builtChain = dir.path() / "built";
+    ASSERT_EQ(mkfifo((dir.path() / "pipe").c_str(), 0644), 0);
+
+    const struct {
+        const char* what;
+        std::u16string path;
+        std::function<void()> replaceTop;  // run with the chain moved away; none: the chain stays
+        ListingStep end;
+        std::string bottomBytes;  // bottom.pdf's, where the folder lists
+    } cases[] = {
+        {"beyond PATH_MAX", deepPath, nullptr, ListingStep::end, "built"},
+        {"a file beyond PATH_MAX", deepPath + u"/bottom.pdf", nullptr, ListingStep::error, ""},
+        {"a FIFO in the folder's place", dir.u16() + u"/pipe", nullptr, ListingStep::error, ""},
+        {"the top renamed away", deepPath, [] {}, ListingStep::error, ""},
+        {"the top replaced by a file", deepPath, [&] { writeBytes(top, "x"); }, ListingStep::error, ""},
+        {"the top replaced by a FIFO", deepPath, [&] { ASSERT_EQ(mkfifo(top.c_str(), 0644), 0); },
+         ListingStep::error, ""},
+        {"the top replaced by a link to itself", deepPath, [&] { fs::create_directory_symlink("deep", top); },
+         ListingStep::error, ""},
+        {"the top replaced by another chain", deepPath,
+         [&] { ASSERT_EQ(testsupport::makeDeepChain(dir.path(), kDepth, "replaced", "deep"), kDepth); },
+         ListingStep::end, "replaced"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.replaceTop) {
+            fs::rename(top, builtChain);
+            c.replaceTop();
+        }
+        const Listed listed = listAll(PendingFolder{c.path, nullptr, {}});
+        const auto bottom = listed.entries.find(u"bottom.pdf");
+        const std::string bottomBytes = bottom == listed.entries.end() ? "" : smallFileBytes(bottom->second.location());
+        if (c.replaceTop) {
+            if (fs::symlink_status(top).type() == fs::file_type::directory) {
+                testsupport::removeDeepChain(dir.path(), "deep");
+            } else {
+                fs::remove(top);
+            }
+            fs::rename(builtChain, top);
+        }
+        EXPECT_EQ(listed.end, c.end);
+        EXPECT_EQ(listed.entries.size(), c.bottomBytes.empty() ? 0u : 1u);
+        EXPECT_EQ(bottomBytes, c.bottomBytes);
+    }
+    testsupport::removeDeepChain(dir.path(), "deep");
 }
 #endif
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -14,12 +15,14 @@
 #include <stop_token>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -441,8 +444,8 @@ TEST(SearchRoutine, DeepTreesNeverExhaustTheStack) {
         int depth;
         bool beyondPathLimit;  // deeper than a path of 4,096 bytes reaches
     };
-    // Natively every folder is opened through its parent, so neither depth
-    // nor path length has a limit. Wine resolves every component of a long
+    // Natively a folder is opened through its parent, or by its path in
+    // pieces, so neither depth nor path length has a limit. Wine resolves every component of a long
     // path on each call, so its walk grows with the square of the depth: it
     // gets a shallower tree, and the cases beyond the path limit run
     // natively only.
@@ -468,6 +471,80 @@ TEST(SearchRoutine, DeepTreesNeverExhaustTheStack) {
         EXPECT_EQ(outcome.hits[0].path.size() > 4096, c.beyondPathLimit);
     }
 }
+
+#ifndef _WIN32
+// Far below the depth of the trees searched under it, yet room for what the
+// test process holds open itself.
+constexpr rlim_t kLoweredDescriptorLimit = 64;
+
+// How a search in a child under the lowered limit ended.
+enum ChildVerdict : int { kAllFoundInOrder = 0, kMissedOrFailed = 1, kFoundOutOfOrder = 2, kLimitNotSet = 3 };
+
+// A found PDF as its name and the depth of its folder below the start folder.
+using PdfAtDepth = std::pair<std::u16string, std::size_t>;
+
+TEST(SearchRoutine, DeepTreesWithSiblingsSearchUnderALowDescriptorLimit) {
+    // Every level of a chain holds a sibling folder, some with a PDF. Listed
+    // before the chain's next folder, each sibling waits on the stack while
+    // the walk goes down to the bottom; listed after it, each is searched
+    // first. At five bytes a level, paths pass PATH_MAX some 800 levels down.
+    const struct {
+        const char* what;
+        testsupport::SiblingPlace siblings;
+    } cases[] = {
+        {"siblings listed before the deeper folder", testsupport::SiblingPlace::listedBefore},
+        {"siblings listed after the deeper folder", testsupport::SiblingPlace::listedAfter},
+    };
+    constexpr std::size_t kDepth = 2000;
+    constexpr int kSiblingPdfEvery = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ASSERT_EQ(testsupport::makeDeepChain(dir.path(), kDepth, makePdf({{"a needle here"}}), "deep",
+                                             {c.siblings, kSiblingPdfEvery}),
+                  static_cast<int>(kDepth));
+        // The sibling of level k lies at depth k + 1. Listed after, the
+        // siblings come top down and the bottom last; listed before, the reverse.
+        std::vector<PdfAtDepth> expected;
+        for (std::size_t level = 1; level < kDepth; ++level) {
+            if ((kDepth - level) % kSiblingPdfEvery == 0) expected.emplace_back(u"sibling.pdf", level + 1);
+        }
+        expected.emplace_back(u"bottom.pdf", kDepth);
+        if (c.siblings == testsupport::SiblingPlace::listedBefore) std::reverse(expected.begin(), expected.end());
+
+        const pid_t child = fork();
+        if (child == 0) {
+            rlimit limit{};
+            getrlimit(RLIMIT_NOFILE, &limit);
+            limit.rlim_cur = kLoweredDescriptorLimit;
+            if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(kLimitNotSet);
+            SearchProgress progress;
+            runSearch(makeRequest(dir.u16()), progress, std::stop_token{});
+            const SearchCounters& counters = progress.status.counters;
+            std::fprintf(stderr, "%llu of %zu PDFs found, %llu access errors\n",
+                         static_cast<unsigned long long>(counters.filesFound), expected.size(),
+                         static_cast<unsigned long long>(counters.accessErrors));
+            if (counters.pdfFilesSearched != expected.size() || counters.filesFound != expected.size() ||
+                counters.accessErrors != 0 || !progress.status.message.empty()) {
+                _exit(kMissedOrFailed);
+            }
+            std::vector<PdfAtDepth> found;
+            for (const SearchHit& hit : progress.pendingHits) {
+                const std::u16string_view below = std::u16string_view(hit.folder).substr(dir.u16().size());
+                found.emplace_back(hit.fileName, std::count(below.begin(), below.end(), u'/'));
+            }
+            _exit(found == expected ? kAllFoundInOrder : kFoundOutOfOrder);
+        }
+        ASSERT_NE(child, -1);
+        int status = 0;
+        const bool waited = waitpid(child, &status, 0) == child;
+        testsupport::removeDeepChain(dir.path(), "deep");
+        ASSERT_TRUE(waited);
+        ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), kAllFoundInOrder);
+    }
+}
+#endif
 
 
 // A folder tree in memory that a SearchRun walks. Each folder lists names:
