@@ -445,10 +445,10 @@ TEST(SearchRoutine, DeepTreesNeverExhaustTheStack) {
         bool beyondPathLimit;  // deeper than a path of 4,096 bytes reaches
     };
     // Natively a folder is opened through its parent, or by its path in
-    // pieces, so neither depth nor path length has a limit. Wine resolves every component of a long
-    // path on each call, so its walk grows with the square of the depth: it
-    // gets a shallower tree, and the cases beyond the path limit run
-    // natively only.
+    // pieces, so neither depth nor path length has a limit. Wine resolves
+    // every component of a long path on each call, so its walk grows with
+    // the square of the depth: it gets a shallower tree, and the cases beyond
+    // the path limit run natively only.
     const bool native = !runningUnderWine();
     const std::vector<Case> cases = native ? std::vector<Case>{{"a", 1800, false}, {"a", 10000, true}, {std::string(250, 'x'), 20, true}}
                                            : std::vector<Case>{{"a", 400, false}};
