@@ -42,8 +42,9 @@ bool runHostProgram(std::wstring commandLine, const std::function<bool()>& done)
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process))
         return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // Wine starts a host program without handles: hProcess stays null and
+    // hThread holds a leftover value, often a live handle of this process
+    // (stdout, for one). Closing it would cut this program's console output.
     for (int attempt = 0; attempt < 500; ++attempt) {
         if (done()) return true;
         Sleep(10);
