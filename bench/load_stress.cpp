@@ -21,7 +21,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -37,6 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using parvelo::testsupport::readBytes;
 using parvelo::testsupport::shrinkFile;
 using parvelo::testsupport::writeBytes;
 
@@ -51,11 +51,6 @@ std::vector<fs::path> pdfFilesBelow(const fs::path& folder) {
     }
     std::sort(files.begin(), files.end());
     return files;
-}
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // The damaged copies of one PDF: cut downloads of several lengths, and

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -222,8 +221,7 @@ TEST_F(SearchListTest, EveryWayInOpensTheSelectedHitWithItsAssociation) {
         testsupport::selectRow(window.record, 1);
         way.act();
         ASSERT_TRUE(testsupport::pumpUntil(window.record, [&] { return std::filesystem::exists(recordFile); }));
-        std::ifstream raw(recordFile, std::ios::binary);
-        std::string content((std::istreambuf_iterator<char>(raw)), {});
+        const std::string content = testsupport::readBytes(recordFile);
         std::wstring opened(reinterpret_cast<const wchar_t*>(content.data()), content.size() / sizeof(wchar_t));
         EXPECT_EQ(opened, toWide(window->results[1].path));
         EXPECT_EQ(testsupport::selectedRow(window.record), 1);

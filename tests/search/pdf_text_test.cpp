@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <new>
 #include <optional>
 #include <random>
@@ -550,15 +549,12 @@ std::string cutDownload() {
     return pdf.substr(0, pdf.rfind("xref") * 4 / 5);
 }
 
-std::string fixtureBytes(const std::string& name) {
-    std::ifstream in(testsupport::fixturePath(name), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::string linearizedFixture() { return testsupport::readBytes(testsupport::fixturePath("linearized.pdf")); }
 
 // The linearized fixture with the keyword of its main cross-reference table
 // overwritten, a damage that an ordinary load repairs.
 std::string linearizedWithMainTableDamaged() {
-    std::string pdf = fixtureBytes("linearized.pdf");
+    std::string pdf = linearizedFixture();
     const std::size_t main = pdf.rfind("\nxref\n");
     if (main != std::string::npos) pdf.replace(main + 1, 4, "XXXX");
     return pdf;
@@ -566,7 +562,7 @@ std::string linearizedWithMainTableDamaged() {
 
 // A linearized file gives every page, also when its main table is damaged.
 TEST_F(PdfTextTest, LinearizedFilesAreReadWhole) {
-    for (const auto& [name, bytes] : {std::pair{"as made", fixtureBytes("linearized.pdf")},
+    for (const auto& [name, bytes] : {std::pair{"as made", linearizedFixture()},
                                       std::pair{"main table damaged", linearizedWithMainTableDamaged()}}) {
         SCOPED_TRACE(name);
         const FileSearchResult result = search(write("linearized.pdf", bytes), u"Vertrag");
@@ -598,7 +594,7 @@ TEST_F(PdfTextTest, StopBeforeAnyReadOfALoadEndsItCleanly) {
         {"long streams", longPdf, 3},
         {"long streams, lengths wrong", withEachStreamLengthWrong(longPdf), 3},
         {"cut download", cutDownload(), std::nullopt},
-        {"linearized", fixtureBytes("linearized.pdf"), 10},
+        {"linearized", linearizedFixture(), 10},
         {"linearized, main table damaged", linearizedWithMainTableDamaged(), 10},
     };
     for (const Case& c : cases) {

@@ -40,6 +40,9 @@ SplitPdf makeSplitPdf(const std::vector<PdfPageLines>& pages, std::uint64_t file
 // Bytes to a file, replacing it.
 void writeBytes(const std::filesystem::path& path, const std::string& bytes);
 
+// A file's bytes; empty when it cannot be read.
+std::string readBytes(const std::filesystem::path& path);
+
 // A file of size bytes with head at its start and tail at its end, the rest
 // left as a hole. False when the file system allocated the hole (the file
 // is then removed again), so a test can skip rather than fill the disk.
