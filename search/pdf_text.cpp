@@ -152,13 +152,14 @@ FileSearchResult searchPdfFile(const FileLocation& location, const SearchTerm& t
     // and outlives it.
     DocumentSource source(file.get(), static_cast<std::uint32_t>(*size), stop);
     const LoadedDocument loaded = loadDocument(source);
-    if (!loaded.document || source.readFailed()) {
+    if (!loaded.document) {
         result.unreadable = true;
         return result;
     }
 
     // A failed page leaves the file unreadable but the other pages are still
-    // read; a file that could not be read whole is not read on.
+    // read; a file that could not be read whole, in its load or on a page, is
+    // unreadable and not read on.
     const int pageCount = FPDF_GetPageCount(loaded.document.get());
     for (int index = 0; index < pageCount; ++index) {
         if (stop.stop_requested() || source.readFailed()) break;
